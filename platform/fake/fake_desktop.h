@@ -1,0 +1,117 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/desktop.h"
+
+namespace zorvanto::platform::fake {
+
+// Runs posted tasks when the test asks, on the thread that created it.
+class FakeEventLoop final : public EventLoop {
+ public:
+  FakeEventLoop() : main_thread_(std::this_thread::get_id()) {}
+  int run() override;
+  void exit(int code) override;
+  void post(std::function<void()> task) override;
+  bool on_main_thread() const override { return std::this_thread::get_id() == main_thread_; }
+
+  // Runs every queued task (and those they queue); answers how many ran.
+  int drain();
+  std::optional<int> exit_code() const;
+
+ private:
+  std::thread::id main_thread_;
+  mutable std::mutex mutex_;
+  std::deque<std::function<void()>> tasks_;
+  std::optional<int> exit_code_;
+};
+
+class FakeWindow final : public Window {
+ public:
+  explicit FakeWindow(std::string label) : label_(std::move(label)) {}
+  const std::string& label() const override { return label_; }
+  bool is_visible() const override { return visible; }
+  PhysicalSize outer_size() const override { return size; }
+  double scale_factor() const override { return scale; }
+  std::optional<Monitor> current_monitor() const override { return monitor; }
+  std::vector<Monitor> available_monitors() const override { return monitors; }
+  bool show() override;
+  bool hide() override;
+  bool set_focus() override;
+  bool set_position(PhysicalPosition position) override;
+
+  bool visible = false;
+  PhysicalSize size{448, 618};
+  double scale = 1.0;
+  std::optional<Monitor> monitor;
+  std::vector<Monitor> monitors;
+  std::optional<PhysicalPosition> position;
+  bool refuse_commands = false;
+  std::vector<std::string> calls;
+
+ private:
+  std::string label_;
+};
+
+class FakeNotifications final : public Notifications {
+ public:
+  bool permission_granted() const override { return true; }
+  void show(const std::string& title, const std::string& body) override;
+
+  std::vector<std::pair<std::string, std::string>> shown() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::pair<std::string, std::string>> shown_;
+};
+
+struct SentEvent {
+  std::string window_label;
+  std::string event;
+  Json payload;
+};
+
+class FakeDesktop final : public Desktop {
+ public:
+  FakeDesktop() = default;
+
+  EventLoop& loop() override { return loop_; }
+  Notifications& notifications() override { return notifications_; }
+  InstanceClaim claim_single_instance(SecondInstanceCallback on_second_instance) override;
+  void create_windows(const config::AppContext& context, PageHost& host) override;
+  Window* window(std::string_view label) override;
+  void send_event(std::string_view window_label, const std::string& event,
+                  const Json& payload) override;
+
+  // Test controls.
+  FakeEventLoop& fake_loop() { return loop_; }
+  FakeNotifications& fake_notifications() { return notifications_; }
+  FakeWindow* fake_window(std::string_view label);
+  // A call from a page, answered synchronously.
+  CommandResult call_from_page(const std::string& command, Json args = Json::object(),
+                               const std::string& window_label = "popover",
+                               bool local_origin = true);
+  void fire_window_event(const WindowEvent& event);
+  void fire_second_instance(std::vector<std::string> args, std::string cwd);
+
+  InstanceClaim claim_answer = InstanceClaim::Primary;
+  bool fail_create_windows = false;
+  std::vector<SentEvent> sent_events;
+
+ private:
+  FakeEventLoop loop_;
+  FakeNotifications notifications_;
+  std::map<std::string, std::unique_ptr<FakeWindow>, std::less<>> windows_;
+  PageHost* host_ = nullptr;
+  SecondInstanceCallback on_second_instance_;
+};
+
+}  // namespace zorvanto::platform::fake

@@ -1,0 +1,61 @@
+#include "platform/gtk/gtk_desktop.h"
+
+#include <unistd.h>
+
+#include <stdexcept>
+
+#include "config/app_context.h"
+#include "platform/default_desktop.h"
+#include "platform/gtk/automation.h"
+#include "platform/gtk/process_args.h"
+
+namespace zorvanto::platform::gtk {
+namespace {
+
+std::string current_dir() {
+  char* dir = g_get_current_dir();
+  std::string text(dir);
+  g_free(dir);
+  return text;
+}
+
+}  // namespace
+
+GtkDesktop::GtkDesktop(std::vector<std::string> args) : args_(std::move(args)) {}
+
+InstanceClaim GtkDesktop::claim_single_instance(SecondInstanceCallback on_second_instance) {
+  instance_.emplace(default_instance_dir());
+  std::vector<std::string> forwarded(args_.begin() + (args_.empty() ? 0 : 1), args_.end());
+  return instance_->claim(forwarded, current_dir(), std::move(on_second_instance));
+}
+
+void GtkDesktop::create_windows(const config::AppContext& context, PageHost& host) {
+  if (!gtk_init_check(nullptr, nullptr)) throw std::runtime_error("cannot open the display");
+  WebWindowOptions options;
+  std::string id = context.config.identifier;
+  options.data_dir = std::string(g_get_user_data_dir()) + "/" + id + "/webview";
+  options.cache_dir = std::string(g_get_user_cache_dir()) + "/" + id + "/webview";
+  options.automation = automation_requested(args_);
+  // The configuration declares one window: the popover.
+  if (context.config.windows.size() != 1) throw std::runtime_error("expected exactly one window");
+  popover_ = std::make_unique<WebWindow>(context, context.config.windows.front(), host, options);
+}
+
+Window* GtkDesktop::window(std::string_view label) {
+  return popover_ && popover_->label() == label ? popover_.get() : nullptr;
+}
+
+void GtkDesktop::send_event(std::string_view window_label, const std::string& event,
+                            const Json& payload) {
+  if (popover_ && popover_->label() == window_label) popover_->send_event(event, payload);
+}
+
+}  // namespace zorvanto::platform::gtk
+
+namespace zorvanto::platform {
+
+std::unique_ptr<Desktop> make_default_desktop() {
+  return std::make_unique<gtk::GtkDesktop>(gtk::process_arguments());
+}
+
+}  // namespace zorvanto::platform

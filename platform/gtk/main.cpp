@@ -1,0 +1,10 @@
+#include "platform/gtk/process_args.h"
+#include "platform/threads.h"
+#include "shell/app_main.h"
+
+int main(int argc, char** argv) {
+  zorvanto::platform::gtk::set_process_arguments(argc, argv);
+  int status = 0;
+  zorvanto::platform::run_guarded_on_main([&] { status = zorvanto::shell::app_main(); });
+  return status;
+}

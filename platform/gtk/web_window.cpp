@@ -1,0 +1,273 @@
+#include "platform/gtk/web_window.h"
+
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
+#include "config/app_context.h"
+#include "config/asset_server.h"
+#include "platform/gtk/automation.h"
+#include "platform/gtk/page_bridge_script.h"
+#include "platform/threads.h"
+
+namespace zorvanto::platform::gtk {
+namespace {
+
+constexpr const char* kChannelName = "zorvanto";
+
+std::string dump_for_page(const Json& value) {
+  // ASCII-only JSON is also a valid script literal; bad UTF-8 is replaced, not thrown.
+  return value.dump(-1, ' ', true, Json::error_handler_t::replace);
+}
+
+bool is_own_origin(const char* uri) {
+  if (!uri) return false;
+  std::string_view text(uri);
+  std::string_view origin(kAssetOrigin);
+  return text.substr(0, origin.size()) == origin &&
+         (text.size() == origin.size() || text[origin.size()] == '/');
+}
+
+void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
+  const auto* context = static_cast<const config::AppContext*>(data);
+  std::optional<config::ServedAsset> asset;
+  if (is_own_origin(webkit_uri_scheme_request_get_uri(request))) {
+    asset = config::serve(context->assets, webkit_uri_scheme_request_get_path(request));
+  }
+  if (!asset) {
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "asset not found");
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+    return;
+  }
+  auto* owned = new std::vector<uint8_t>(std::move(asset->bytes));
+  GBytes* bytes = g_bytes_new_with_free_func(
+      owned->data(), owned->size(),
+      [](gpointer p) { delete static_cast<std::vector<uint8_t>*>(p); }, owned);
+  gsize size = g_bytes_get_size(bytes);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
+  webkit_uri_scheme_response_set_content_type(response, asset->content_type.c_str());
+  webkit_uri_scheme_response_set_status(response, 200, nullptr);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+}
+
+gboolean clear_background(GtkWidget* /*widget*/, cairo_t* cr, gpointer /*data*/) {
+  cairo_save(cr);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  return FALSE;
+}
+
+Monitor to_monitor(GdkMonitor* monitor) {
+  GdkRectangle area;
+  gdk_monitor_get_geometry(monitor, &area);
+  int scale = gdk_monitor_get_scale_factor(monitor);
+  return {{area.x * scale, area.y * scale},
+          {static_cast<uint32_t>(area.width * scale), static_cast<uint32_t>(area.height * scale)},
+          static_cast<double>(scale)};
+}
+
+}  // namespace
+
+WebWindow::WebWindow(const config::AppContext& context, const config::WindowConfig& settings,
+                     PageHost& host, const WebWindowOptions& options)
+    : context_(context), host_(host), label_(settings.label) {
+  WebKitWebsiteDataManager* data =
+      webkit_website_data_manager_new("base-data-directory", options.data_dir.c_str(),
+                                      "base-cache-directory", options.cache_dir.c_str(), nullptr);
+  web_context_ = webkit_web_context_new_with_website_data_manager(data);
+  g_object_unref(data);
+  webkit_web_context_register_uri_scheme(web_context_, kAssetScheme, serve_asset,
+                                         const_cast<config::AppContext*>(&context_), nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context_);
+  webkit_security_manager_register_uri_scheme_as_secure(security, kAssetScheme);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kAssetScheme);
+
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  const char* own_pages[] = {"zorvanto://localhost/*", nullptr};
+  WebKitUserScript* bridge =
+      webkit_user_script_new(kPageBridgeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, own_pages, nullptr);
+  webkit_user_content_manager_add_script(content, bridge);
+  webkit_user_script_unref(bridge);
+  g_signal_connect(content, "script-message-with-reply-received::zorvanto",
+                   G_CALLBACK(on_script_message), this);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, kChannelName,
+                                                                         nullptr);
+
+  WebKitSettings* web_settings = webkit_settings_new();
+  // Nothing in the page needs the GPU; software rendering saves a lot of memory.
+  webkit_settings_set_hardware_acceleration_policy(web_settings,
+                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  webkit_settings_set_enable_back_forward_navigation_gestures(web_settings, FALSE);
+
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_,
+                                       "user-content-manager", content, "settings", web_settings,
+                                       "is-controlled-by-automation", options.automation, nullptr));
+  g_object_unref(content);
+  g_object_unref(web_settings);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+
+  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(window_), settings.title.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(window_), static_cast<int>(settings.width),
+                              static_cast<int>(settings.height));
+  gtk_window_set_decorated(GTK_WINDOW(window_), settings.decorations);
+  gtk_window_set_resizable(GTK_WINDOW(window_), settings.resizable);
+  gtk_window_set_keep_above(GTK_WINDOW(window_), settings.always_on_top);
+  gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window_), settings.skip_taskbar);
+  // With no task-bar entry and no other window the application stays out of the way.
+  gtk_window_set_skip_pager_hint(GTK_WINDOW(window_), settings.skip_taskbar);
+  if (settings.transparent) {
+    gtk_widget_set_app_paintable(window_, TRUE);
+    if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(window_))) {
+      gtk_widget_set_visual(window_, rgba);
+    }
+    g_signal_connect(window_, "draw", G_CALLBACK(clear_background), nullptr);
+    GdkRGBA clear = {0, 0, 0, 0};
+    webkit_web_view_set_background_color(view_, &clear);
+  }
+  g_signal_connect(window_, "focus-in-event", G_CALLBACK(on_focus_change), this);
+  g_signal_connect(window_, "focus-out-event", G_CALLBACK(on_focus_change), this);
+  // Closing the only window would lose the page; it hides instead.
+  g_signal_connect(window_, "delete-event", G_CALLBACK(gtk_widget_hide_on_delete), nullptr);
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  gtk_widget_show(GTK_WIDGET(view_));
+  gtk_widget_realize(window_);
+
+  if (options.automation) {
+    allow_automation(web_context_, window_, view_, context.config.product_name,
+                     context.package_info.version.to_string());
+  }
+  webkit_web_view_load_uri(view_, (std::string(kAssetOrigin) + "/" + settings.url).c_str());
+  if (settings.visible) gtk_widget_show(window_);
+}
+
+WebWindow::~WebWindow() {
+  if (window_) gtk_widget_destroy(window_);
+  if (web_context_) g_object_unref(web_context_);
+}
+
+bool WebWindow::serves_own_content() const { return is_own_origin(webkit_web_view_get_uri(view_)); }
+
+gboolean WebWindow::on_script_message(WebKitUserContentManager* /*manager*/, JSCValue* value,
+                                      WebKitScriptMessageReply* reply, gpointer self_pointer) {
+  auto* self = static_cast<WebWindow*>(self_pointer);
+  char* text = jsc_value_to_json(value, 0);
+  Json body = Json::parse(text ? text : "null", nullptr, false);
+  g_free(text);
+  if (body.is_discarded() || !body.is_object() || !body.contains("cmd") ||
+      !body["cmd"].is_string()) {
+    webkit_script_message_reply_return_error_message(reply, "invalid message");
+    return TRUE;
+  }
+  PageMessage message;
+  message.window_label = self->label_;
+  message.local_origin = self->serves_own_content();
+  message.command = body["cmd"].get<std::string>();
+  message.args = body.contains("args") ? body["args"] : Json::object();
+
+  JSCContext* js = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
+  webkit_script_message_reply_ref(reply);
+  self->host_.on_page_message(std::move(message), [reply, js](CommandResult result) {
+    if (result.ok) {
+      std::string json = dump_for_page(result.value);
+      JSCValue* answer = jsc_value_new_from_json(js, json.c_str());
+      webkit_script_message_reply_return_value(reply, answer);
+      g_object_unref(answer);
+    } else {
+      webkit_script_message_reply_return_error_message(reply, result.error.c_str());
+    }
+    webkit_script_message_reply_unref(reply);
+    g_object_unref(js);
+  });
+  return TRUE;
+}
+
+void WebWindow::on_load_changed(WebKitWebView* /*view*/, WebKitLoadEvent event,
+                                gpointer self_pointer) {
+  auto* self = static_cast<WebWindow*>(self_pointer);
+  if (event == WEBKIT_LOAD_COMMITTED) self->host_.on_page_loaded(self->label_);
+}
+
+gboolean WebWindow::on_focus_change(GtkWidget* /*widget*/, GdkEventFocus* event,
+                                    gpointer self_pointer) {
+  auto* self = static_cast<WebWindow*>(self_pointer);
+  self->host_.on_window_event(
+      {self->label_, event->in ? WindowEventKind::Focused : WindowEventKind::Unfocused});
+  return FALSE;
+}
+
+void WebWindow::send_event(const std::string& event, const Json& payload) {
+  std::string script = "window.__zorvantoDispatch && window.__zorvantoDispatch(" +
+                       dump_for_page(Json(event)) + ", " + dump_for_page(payload) + ");";
+  webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr);
+}
+
+bool WebWindow::is_visible() const { return gtk_widget_get_visible(window_); }
+
+PhysicalSize WebWindow::outer_size() const {
+  int scale = gtk_widget_get_scale_factor(window_);
+  GdkWindow* gdk_window = gtk_widget_get_window(window_);
+  GdkRectangle frame{0, 0, 0, 0};
+  if (gdk_window) {
+    gdk_window_get_frame_extents(gdk_window, &frame);
+  } else {
+    gtk_window_get_size(GTK_WINDOW(window_), &frame.width, &frame.height);
+  }
+  return {static_cast<uint32_t>(frame.width * scale), static_cast<uint32_t>(frame.height * scale)};
+}
+
+double WebWindow::scale_factor() const { return gtk_widget_get_scale_factor(window_); }
+
+std::optional<Monitor> WebWindow::current_monitor() const {
+  GdkWindow* gdk_window = gtk_widget_get_window(window_);
+  if (!gdk_window) return std::nullopt;
+  GdkMonitor* monitor =
+      gdk_display_get_monitor_at_window(gtk_widget_get_display(window_), gdk_window);
+  if (!monitor) return std::nullopt;
+  return to_monitor(monitor);
+}
+
+std::vector<Monitor> WebWindow::available_monitors() const {
+  GdkDisplay* display = gtk_widget_get_display(window_);
+  std::vector<Monitor> monitors;
+  for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
+    if (GdkMonitor* monitor = gdk_display_get_monitor(display, i)) {
+      monitors.push_back(to_monitor(monitor));
+    }
+  }
+  return monitors;
+}
+
+bool WebWindow::show() {
+  gtk_widget_show(window_);
+  gtk_window_present(GTK_WINDOW(window_));
+  return true;
+}
+
+bool WebWindow::hide() {
+  gtk_widget_hide(window_);
+  return true;
+}
+
+bool WebWindow::set_focus() {
+  if (!gtk_widget_get_visible(window_)) return false;
+  gtk_window_present_with_time(GTK_WINDOW(window_), GDK_CURRENT_TIME);
+  return true;
+}
+
+bool WebWindow::set_position(PhysicalPosition position) {
+  int scale = gtk_widget_get_scale_factor(window_);
+  gtk_window_move(GTK_WINDOW(window_), position.x / scale, position.y / scale);
+  return true;
+}
+
+}  // namespace zorvanto::platform::gtk

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <string>
+
+#include "config/app_context.h"
+#include "platform/desktop.h"
+#include "platform/window.h"
+
+namespace zorvanto::platform::gtk {
+
+struct WebWindowOptions {
+  std::string data_dir;
+  std::string cache_dir;
+  bool automation = false;
+};
+
+// A top-level GTK window holding a WebKit view that loads the embedded page.
+class WebWindow final : public Window {
+ public:
+  WebWindow(const config::AppContext& context, const config::WindowConfig& settings, PageHost& host,
+            const WebWindowOptions& options);
+  ~WebWindow() override;
+  WebWindow(const WebWindow&) = delete;
+  WebWindow& operator=(const WebWindow&) = delete;
+
+  const std::string& label() const override { return label_; }
+  bool is_visible() const override;
+  PhysicalSize outer_size() const override;
+  double scale_factor() const override;
+  std::optional<Monitor> current_monitor() const override;
+  std::vector<Monitor> available_monitors() const override;
+  bool show() override;
+  bool hide() override;
+  bool set_focus() override;
+  bool set_position(PhysicalPosition position) override;
+
+  void send_event(const std::string& event, const Json& payload);
+
+ private:
+  static gboolean on_script_message(WebKitUserContentManager* manager, JSCValue* value,
+                                    WebKitScriptMessageReply* reply, gpointer self);
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  static gboolean on_focus_change(GtkWidget* widget, GdkEventFocus* event, gpointer self);
+  bool serves_own_content() const;
+
+  const config::AppContext& context_;
+  PageHost& host_;
+  std::string label_;
+  GtkWidget* window_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  WebKitWebContext* web_context_ = nullptr;
+};
+
+// The embedded asset protocol's scheme and origin.
+inline constexpr const char* kAssetScheme = "zorvanto";
+inline constexpr const char* kAssetOrigin = "zorvanto://localhost";
+
+}  // namespace zorvanto::platform::gtk

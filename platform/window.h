@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zorvanto::platform {
+
+// Physical pixels of the desktop space, origin at the top-left of the main display.
+struct PhysicalPosition {
+  int32_t x = 0;
+  int32_t y = 0;
+  bool operator==(const PhysicalPosition&) const = default;
+};
+
+struct PhysicalSize {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  bool operator==(const PhysicalSize&) const = default;
+};
+
+struct Monitor {
+  PhysicalPosition position;
+  PhysicalSize size;
+  double scale_factor = 1.0;
+  bool operator==(const Monitor&) const = default;
+};
+
+enum class WindowEventKind { Focused, Unfocused };
+
+struct WindowEvent {
+  std::string label;
+  WindowEventKind kind;
+};
+
+// A top-level window with its web view. Every method runs on the main thread.
+// The commands answer false when the desktop refused them.
+class Window {
+ public:
+  virtual ~Window() = default;
+  virtual const std::string& label() const = 0;
+  virtual bool is_visible() const = 0;
+  virtual PhysicalSize outer_size() const = 0;
+  virtual double scale_factor() const = 0;
+  virtual std::optional<Monitor> current_monitor() const = 0;
+  virtual std::vector<Monitor> available_monitors() const = 0;
+  virtual bool show() = 0;
+  virtual bool hide() = 0;
+  virtual bool set_focus() = 0;
+  virtual bool set_position(PhysicalPosition position) = 0;
+};
+
+}  // namespace zorvanto::platform

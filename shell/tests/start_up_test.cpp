@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "config/app_context.h"
+#include "platform/fake/fake_desktop.h"
+#include "platform/panic.h"
+#include "shell/app_main.h"
+#include "shell/popover_window.h"
+#include "shell/state.h"
+
+namespace zorvanto::shell {
+namespace {
+
+using platform::Facility;
+using platform::fake::FakeDesktop;
+
+config::AppContext test_context() { return config::build_app_context(config::AssetTable{}); }
+
+struct Started {
+  FakeDesktop* desktop;
+  std::unique_ptr<platform::App> app;
+};
+
+Started start() {
+  auto desktop = std::make_unique<FakeDesktop>();
+  FakeDesktop* raw = desktop.get();
+  platform::AppBuilder builder(std::move(desktop));
+  assemble(builder);
+  auto outcome = builder.build(std::make_shared<config::AppContext>(test_context()));
+  EXPECT_TRUE(outcome.app) << outcome.error;
+  return {raw, std::move(outcome.app)};
+}
+
+TEST(StartUp, AddsTheFacilitiesInOrder) {
+  auto [desktop, app] = start();
+  EXPECT_EQ(app->facilities(),
+            (std::vector<Facility>{Facility::SingleInstance, Facility::Autostart,
+                                   Facility::Notifications, Facility::Updater, Facility::Positioner,
+                                   Facility::GlobalShortcuts, Facility::DeepLinks}));
+  EXPECT_TRUE(app->autostart_settings().args.empty());
+  EXPECT_FALSE(app->autostart_settings().app_name);
+}
+
+TEST(StartUp, RegistersTheTenRecordsWithTheirInitialValues) {
+  auto [desktop, app] = start();
+  EXPECT_FALSE(signed_in_state(*app).value.load());
+  EXPECT_EQ(prefs_state(*app).value.get(), Prefs{});
+  Prefs initial = prefs_state(*app).value.get();
+  EXPECT_FALSE(initial.shortcut_open || initial.shortcut_toggle || initial.remind_enabled);
+  EXPECT_EQ(initial.remind_after_min, 20u);
+  EXPECT_EQ(initial.remind_start_min, 540u);
+  EXPECT_EQ(initial.remind_end_min, 1080u);
+  EXPECT_TRUE(initial.remind_weekdays_only);
+  EXPECT_EQ(initial.idle_min, 10u);
+  EXPECT_FALSE(pending_auth_url_state(*app).value.get());
+  EXPECT_FALSE(dashboard_request_state(*app).value.get());
+  EXPECT_FALSE(tray_running_state(*app).value.load());
+  EXPECT_FALSE(tray_timer_state(*app).value.get());
+  EXPECT_EQ(tray_lang_state(*app).value.get(), "en");
+  EXPECT_FALSE(tray_menu_handles_state(*app).value.get());
+  EXPECT_EQ(tray_resume_state(*app).value.get(), ResumeOffer{});
+  EXPECT_EQ(tray_painted_state(*app).value.get(), "");
+}
+
+TEST(StartUp, RecordTypesAreRegisteredOnlyOnce) {
+  platform::AppBuilder builder(std::make_unique<FakeDesktop>());
+  manage_records(builder);
+  EXPECT_THROW(manage_records(builder), platform::Panic);
+}
+
+TEST(StartUp, SecondLaunchShowsThePopoverAndChangesNothingElse) {
+  auto [desktop, app] = start();
+  desktop->fire_second_instance({"--whatever", "zorvanto://x"}, "/tmp");
+  desktop->fake_loop().drain();
+  auto* popover = desktop->fake_window(kPopoverLabel);
+  EXPECT_TRUE(popover->visible);
+  EXPECT_EQ(popover->calls, (std::vector<std::string>{"show", "set_focus"}));
+  EXPECT_FALSE(pending_auth_url_state(*app).value.get());
+}
+
+TEST(StartUp, PopoverHidesWhenItLosesFocus) {
+  auto [desktop, app] = start();
+  auto* popover = desktop->fake_window(kPopoverLabel);
+  popover->visible = true;
+  desktop->fire_window_event({kPopoverLabel, platform::WindowEventKind::Focused});
+  EXPECT_TRUE(popover->visible);
+  desktop->fire_window_event({"other", platform::WindowEventKind::Unfocused});
+  EXPECT_TRUE(popover->visible);
+  desktop->fire_window_event({kPopoverLabel, platform::WindowEventKind::Unfocused});
+  EXPECT_FALSE(popover->visible);
+}
+
+TEST(StartUp, ForwardedLaunchExitsWithZero) {
+  auto desktop = std::make_unique<FakeDesktop>();
+  desktop->claim_answer = platform::InstanceClaim::ForwardedToRunning;
+  EXPECT_EQ(run_app(std::move(desktop), test_context), 0);
+}
+
+TEST(StartUp, RunsTheLoopUntilAskedToExit) {
+  auto desktop = std::make_unique<FakeDesktop>();
+  FakeDesktop* raw = desktop.get();
+  raw->loop().post([raw] { raw->loop().exit(0); });
+  EXPECT_EQ(run_app(std::move(desktop), test_context), 0);
+}
+
+TEST(StartUp, FailedBuildPanicsWithTheProgramsMessage) {
+  auto desktop = std::make_unique<FakeDesktop>();
+  desktop->fail_create_windows = true;
+  try {
+    run_app(std::move(desktop), test_context);
+    FAIL() << "expected a panic";
+  } catch (const platform::Panic& p) {
+    EXPECT_EQ(std::string(p.what()).rfind("error while running zorvanto: ", 0), 0u) << p.what();
+  }
+}
+
+TEST(StartUpDeathTest, ContextThatCannotBeBuiltEndsWithStatus101) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  config::ContextConstants broken;
+  broken.version = "not a version";
+  EXPECT_EXIT(run_app(std::make_unique<FakeDesktop>(),
+                      [&] { return config::build_app_context(config::AssetTable{}, broken); }),
+              ::testing::ExitedWithCode(101),
+              "thread 'create-context' panicked: .*\nerror: the generated context panicked "
+              "during creation\n$");
+}
+
+}  // namespace
+}  // namespace zorvanto::shell

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Smoke test of the real binary on a virtual X display: it starts hidden, a
+# second launch brings its window forward, and the page reaches the shell.
+# Usage: run.sh BUILD_DIR   (run under xvfb-run)
+set -euo pipefail
+
+build_dir=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+app_pid=""
+driver_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$driver_pid" ] && kill "$driver_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_DATA_HOME="$work/data" \
+  XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+fail() { echo "smoke: FAILED: $*" >&2; exit 1; }
+
+wait_for() {  # wait_for SECONDS COMMAND...
+  local deadline=$((SECONDS + $1)); shift
+  until "$@" >/dev/null 2>&1; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.2
+  done
+}
+
+popover_visible() { xdotool search --onlyvisible --name '^Zorvanto$'; }
+
+# 1. Starts with its window hidden; a second launch shows it and exits with 0.
+"$build_dir/zorvanto" 2>"$work/app.err" &
+app_pid=$!
+wait_for 15 test -S "$XDG_RUNTIME_DIR/zorvanto/instance.sock" || fail "no single-instance socket"
+wait_for 10 xdotool search --name '^Zorvanto$' || fail "the window was never created"
+sleep 1
+popover_visible && fail "the window is visible at start"
+"$build_dir/zorvanto" "zorvanto://auth?code=c&state=s" || fail "the second launch exited with $?"
+wait_for 10 popover_visible || fail "a second launch did not show the window"
+kill -0 "$app_pid" || fail "the first instance ended"
+kill "$app_pid"; wait "$app_pid" 2>/dev/null || true; app_pid=""
+[ -s "$work/app.err" ] && { cat "$work/app.err" >&2; fail "the application wrote to standard error"; }
+echo "smoke: hidden at start, second launch shows the window and exits with 0"
+
+# 2. The page channel, driven through WebDriver.
+port=$(( 20000 + RANDOM % 20000 ))
+WebKitWebDriver --port="$port" >"$work/driver.log" 2>&1 &
+driver_pid=$!
+node "$here/page_channel.mjs" "$port" "$build_dir/zorvanto-automation" ||
+  { cat "$work/driver.log" >&2; fail "page channel"; }
+echo "smoke: passed"

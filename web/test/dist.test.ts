@@ -1,0 +1,89 @@
+// @vitest-environment node
+// The shell embeds exactly what the build emits, so the build's shape is part of
+// the page's interface: one page, one module, one style sheet, three lazy modules.
+import { mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join, relative } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { build } from 'vite';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+
+const root = fileURLToPath(new URL('..', import.meta.url));
+let outDir = '';
+let files: string[] = [];
+
+async function listFiles(dir: string): Promise<string[]> {
+  const entries = await readdir(dir, { withFileTypes: true, recursive: true });
+  return entries
+    .filter((e) => e.isFile())
+    .map((e) => relative(dir, join(e.parentPath, e.name)))
+    .sort();
+}
+
+const read = (name: string) => readFile(join(outDir, name), 'utf8');
+const one = (pattern: RegExp) => {
+  const found = files.filter((f) => pattern.test(f));
+  expect(found, String(pattern)).toHaveLength(1);
+  return found[0] as string;
+};
+
+beforeAll(async () => {
+  outDir = await mkdtemp(join(tmpdir(), 'zorvanto-dist-'));
+  await build({ root, logLevel: 'silent', build: { outDir, emptyOutDir: true } });
+  files = await listFiles(outDir);
+}, 60_000);
+
+afterAll(async () => {
+  if (outDir !== '') await rm(outDir, { recursive: true, force: true });
+});
+
+describe('built page', () => {
+  it('holds the page, the module, the style sheet and the three lazy modules, nothing else', () => {
+    const hashed = (name: string, ext: string) => new RegExp(`^assets/${name}-[\\w-]{8}\\.${ext}$`);
+    const expected = [
+      'index.html',
+      one(hashed('index', 'css')),
+      one(hashed('event', 'js')),
+      one(hashed('window', 'js')),
+      one(hashed('notification', 'js')),
+      one(hashed('index', 'js')),
+    ];
+    expect(files).toEqual(expected.sort());
+  });
+
+  it('is the 13-line page naming the built module and style sheet', async () => {
+    const js = one(/^assets\/index-.*\.js$/);
+    const css = one(/^assets\/index-.*\.css$/);
+    expect(await read('index.html')).toBe(
+      [
+        '<!doctype html>',
+        '<html lang="en">',
+        '  <head>',
+        '    <meta charset="UTF-8" />',
+        '    <meta name="viewport" content="width=device-width, initial-scale=1.0" />',
+        '    <title>Zorvanto</title>',
+        `    <script type="module" crossorigin src="/${js}"></script>`,
+        `    <link rel="stylesheet" crossorigin href="/${css}">`,
+        '  </head>',
+        '  <body>',
+        '    <div id="root"></div>',
+        '  </body>',
+        '</html>',
+        '',
+      ].join('\n'),
+    );
+  });
+
+  it('loads the three modules by relative name on demand, the window one with the event one', async () => {
+    const app = await read(one(/^assets\/index-.*\.js$/));
+    const event = one(/^assets\/event-/).slice('assets/'.length);
+    const win = one(/^assets\/window-/).slice('assets/'.length);
+    const notification = one(/^assets\/notification-/).slice('assets/'.length);
+    for (const chunk of [event, win, notification]) {
+      expect(app).toContain(`import(\`./${chunk}\`)`);
+    }
+    // The app module imports none of them statically.
+    expect(app).not.toMatch(/^import\b/);
+    expect(await read(`assets/${win}`)).toContain(`from"./${event}"`);
+  });
+});
