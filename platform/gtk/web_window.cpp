@@ -7,6 +7,7 @@
 #include "config/app_context.h"
 #include "config/asset_server.h"
 #include "platform/gtk/automation.h"
+#include "platform/gtk/bench_probe.h"
 #include "platform/gtk/page_bridge_script.h"
 #include "platform/threads.h"
 
@@ -100,6 +101,7 @@ WebWindow::WebWindow(const config::AppContext& context, const config::WindowConf
                    G_CALLBACK(on_script_message), this);
   webkit_user_content_manager_register_script_message_handler_with_reply(content, kChannelName,
                                                                          nullptr);
+  install_bench_probe(content);
 
   WebKitSettings* web_settings = webkit_settings_new();
   // Nothing in the page needs the GPU; software rendering saves a lot of memory.

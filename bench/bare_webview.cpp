@@ -1,0 +1,26 @@
+// The baseline: one GTK window with a WebKit view that loads a one-line page,
+// nothing else.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "platform/gtk/bench_probe.h"
+
+int main(int argc, char** argv) {
+  gtk_init(&argc, &argv);
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  zorvanto::platform::gtk::install_bench_probe(content);
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_hardware_acceleration_policy(settings,
+                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content,
+                                            "settings", settings, nullptr));
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_default_size(GTK_WINDOW(window), 448, 618);
+  gtk_container_add(GTK_CONTAINER(window), view);
+  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), "<script>document.title = 'bare'</script>",
+                            "http://localhost/");
+  gtk_widget_show_all(window);
+  gtk_main();
+  return 0;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+namespace zorvanto::platform::gtk {
+
+// Benchmark builds only: reports on standard error the wall-clock time at which
+// the page's own scripts have run (DOMContentLoaded), so start-up can be
+// compared with a bare web view. Every other build leaves the page alone.
+void install_bench_probe(WebKitUserContentManager* content);
+
+}  // namespace zorvanto::platform::gtk
