@@ -16,7 +16,7 @@ const done = arguments[arguments.length - 1];
   const failure = (promise) => promise.then(() => 'no error', (e) => e);
   const r = {};
   r.keys = Object.keys(shell).sort();
-  r.root = document.querySelector('#root').textContent;
+  r.rendered = document.querySelector('#root').childElementCount > 0;
   r.origin = location.origin;
   r.secure = window.isSecureContext;
   r.subtle = typeof crypto.subtle?.digest === 'function';
@@ -40,7 +40,7 @@ try {
   console.log(JSON.stringify(r));
   assert.equal(r.error, undefined);
   assert.deepEqual(r.keys, ['invoke', 'listen']);
-  assert.equal(r.root, 'Loading Zorvanto');
+  assert.equal(r.rendered, true);
   assert.equal(r.origin, 'zorvanto://localhost');
   assert.equal(r.secure, true);
   assert.equal(r.subtle, true);

@@ -1,16 +1,22 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { shellPage } from './shell/page';
+import { App } from './App';
 import { ShellPageContext } from './shell/ShellPageContext';
-import { LoadingView } from './ui/LoadingView';
+import { shellPage } from './shell/page';
+import './texts/language';
+import './prefs/prefs';
+import { applyPlatformClass, applyTheme } from './ui/startup';
 import './styles.css';
+
+applyTheme();
+applyPlatformClass();
 
 const root = document.getElementById('root');
 if (root !== null) {
   createRoot(root).render(
     <StrictMode>
       <ShellPageContext value={shellPage}>
-        <LoadingView />
+        <App />
       </ShellPageContext>
     </StrictMode>,
   );

@@ -86,4 +86,14 @@ describe('built page', () => {
     expect(app).not.toMatch(/^import\b/);
     expect(await read(`assets/${win}`)).toContain(`from"./${event}"`);
   });
+
+  it('styles with the product tokens only, the frame included', async () => {
+    const css = await read(one(/^assets\/index-.*\.css$/));
+    for (const rule of ['.popshell', '.poparrow', '.poppanel', '.platform-bottom-tray', '.dark']) {
+      expect(css).toContain(rule);
+    }
+    expect(css).toContain('--color-marigold-500:#f59e0b');
+    // The utility library's own palette never reaches the sheet.
+    expect(css).not.toMatch(/--color-(red|blue|slate|gray)-\d+/);
+  });
 });

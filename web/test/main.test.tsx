@@ -1,18 +1,27 @@
-import { screen } from '@testing-library/react';
+import { waitFor } from '@testing-library/react';
 import { afterEach, expect, it } from 'vitest';
 import { installFakeShell, removeFakeShell } from './fakeShell';
 
 afterEach(removeFakeShell);
 
-it('renders the loading view into #root and asks the shell nothing at start', async () => {
-  const shell = installFakeShell({ 'plugin:app|version': () => '0.1.24' });
+it('mounts the root into #root and tells the shell the stored language, then the preferences', { timeout: 20_000 }, async () => {
+  const shell = installFakeShell({
+    set_language: () => null,
+    set_prefs: () => ({ openOk: true, toggleOk: true }),
+    take_pending_auth_url: () => null,
+  });
+  localStorage.setItem('zorvanto.lang', 'es');
   document.body.innerHTML = '<div id="root"></div>';
 
   await import('../src/main');
 
-  const status = await screen.findByRole('status');
-  expect(status.textContent).toBe('Loading Zorvanto');
-  expect(document.getElementById('root')?.contains(status)).toBe(true);
-  expect(shell.calls).toEqual([]);
-  expect(shell.listened).toEqual([]);
+  await waitFor(() => expect(shell.calls.map((c) => c.cmd)).toContain('set_prefs'), { timeout: 15_000 });
+  const cmds = shell.calls.map((c) => c.cmd);
+  expect(cmds.indexOf('set_language')).toBeGreaterThanOrEqual(0);
+  expect(cmds.indexOf('set_language')).toBeLessThan(cmds.indexOf('set_prefs'));
+  expect(shell.calls.find((c) => c.cmd === 'set_language')?.args).toEqual({ lang: 'es' });
+  expect(document.querySelector('#root > .popshell > .poppanel')).not.toBeNull();
+  expect(document.documentElement.lang).toBe('es-MX');
+  // jsdom's user agent names no Mac, like the Linux web view.
+  expect(document.documentElement.classList.contains('platform-bottom-tray')).toBe(true);
 });

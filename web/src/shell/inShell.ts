@@ -1,0 +1,4 @@
+import { hasShellInternals } from './internals';
+
+/** Whether the page runs inside the shell; decided once, when the page loads. */
+export const inShell: boolean = hasShellInternals();
