@@ -6,10 +6,22 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/autostart.h"
+#include "platform/browser.h"
+#include "platform/clock.h"
 #include "platform/command_result.h"
+#include "platform/deep_links.h"
+#include "platform/desktop_shell.h"
 #include "platform/event_loop.h"
+#include "platform/global_shortcuts.h"
+#include "platform/idle_time.h"
 #include "platform/json.h"
+#include "platform/menus.h"
 #include "platform/notifications.h"
+#include "platform/paths.h"
+#include "platform/positioner.h"
+#include "platform/status_item.h"
+#include "platform/updater.h"
 #include "platform/window.h"
 
 namespace zorvanto::config {
@@ -51,6 +63,28 @@ class Desktop {
 
   virtual EventLoop& loop() = 0;
   virtual Notifications& notifications() = 0;
+  // The menu-bar status items, their menus, and the popover's placement under them.
+  virtual StatusItems& status_items() = 0;
+  virtual Menus& menus() = 0;
+  virtual Positioner& positioner() = 0;
+  // Start at login.
+  virtual Autostart& autostart() = 0;
+  // Activation policy, bundle registration, executable path, monitors.
+  virtual DesktopShell& desktop_shell() = 0;
+  // Wall clock, local time and sleeping for the background threads.
+  virtual Clock& clock() = 0;
+  // The system idle time (no keyboard or pointer input).
+  virtual IdleTime& idle_time() = 0;
+  // Checks, installs and restarts into signed releases.
+  virtual SelfUpdater& self_updater() = 0;
+  // The application's data folder.
+  virtual Paths& paths() = 0;
+  // System-wide keyboard shortcuts.
+  virtual GlobalShortcuts& global_shortcuts() = 0;
+  // Opens pages in the default browser.
+  virtual Browser& browser() = 0;
+  // Product-scheme links handed over by the system.
+  virtual DeepLinks& deep_links() = 0;
 
   // Becomes the one running instance, or hands this launch's arguments to the
   // running one. The callback later runs on the facility's own thread.

@@ -49,12 +49,15 @@ int run_app(std::unique_ptr<platform::Desktop> desktop, const ContextFactory& ma
   auto outcome = builder.build(std::make_shared<const config::AppContext>(std::move(*context)));
   if (outcome.forwarded) return 0;
   if (!outcome.app) platform::panic("error while running zorvanto: " + outcome.error);
-  return outcome.app->run();
+  // The background threads are never joined and hold the handle until the process ends, so
+  // the application is never destroyed.
+  platform::App& app = *outcome.app.release();
+  return app.run();
 }
 
 void on_second_instance(platform::App& app, std::vector<std::string> /*args*/,
                         std::string /*cwd*/) {
-  show_popover(app);
+  show_popover(app, POPOVER_ATTEMPTS);
 }
 
 }  // namespace zorvanto::shell

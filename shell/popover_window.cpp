@@ -1,14 +1,98 @@
 #include "shell/popover_window.h"
 
-namespace zorvanto::shell {
+#include <algorithm>
+#include <cmath>
+#include <memory>
 
-void show_popover(platform::App& app) {
-  app.loop().post([&app] {
-    if (platform::Window* popover = app.window(kPopoverLabel)) {
-      popover->show();
-      popover->set_focus();
+#include "menubar/main_tray.h"
+#include "platform/positioner.h"
+#include "platform/threads.h"
+
+namespace zorvanto::shell {
+namespace {
+
+void reanchor_retry_thread(platform::App& app, uint32_t attempts) {
+  app.desktop().clock().sleep_ms(REANCHOR_DELAY_MS);
+  app.loop().post([&app, attempts] { show_popover(app, attempts - 1); });
+}
+
+// Main thread: places the popover, or answers false when it cannot be placed yet.
+bool place_popover(platform::App& app, platform::Window& popover) {
+  if (app.desktop().positioner().move_below_centre(popover)) return true;
+  std::shared_ptr<platform::StatusItem> item = menubar::main_tray(app);
+  if (!item) return false;
+  std::optional<platform::StatusRect> rect = item->rect();
+  if (!rect) return false;
+  std::optional<std::vector<platform::Monitor>> monitors = app.desktop().desktop_shell().monitors();
+  if (!monitors) return false;
+  double scale = popover.scale_factor();
+  if (!std::isfinite(scale) || scale <= 0) scale = 1.0;
+  std::optional<platform::PhysicalPosition> position =
+      fallback_popover_position(*rect, popover.outer_size(), scale, *monitors);
+  if (!position) return false;
+  popover.set_position(*position);
+  return true;
+}
+
+}  // namespace
+
+std::optional<platform::PhysicalPosition> fallback_popover_position(
+    platform::StatusRect rect, platform::PhysicalSize size, double scale,
+    const std::vector<platform::Monitor>& monitors) {
+  if (rect.logical) {
+    rect.left *= scale;
+    rect.top *= scale;
+    rect.width *= scale;
+    rect.height *= scale;
+  }
+  double cx = rect.left + rect.width * 0.5;
+  double cy = rect.top + rect.height * 0.5;
+  const platform::Monitor* under = nullptr;
+  for (const auto& m : monitors) {
+    double mx = m.position.x, my = m.position.y;
+    if (mx <= cx && cx < mx + m.size.width && my <= cy && cy < my + m.size.height) {
+      under = &m;
+      break;
     }
+  }
+  if (!under) return std::nullopt;
+  double mx = under->position.x, my = under->position.y;
+  double ww = size.width, wh = size.height;
+  double high_x = std::max(mx + under->size.width - ww, mx);
+  double x = std::min(high_x, std::max(mx, cx - ww * 0.5));
+  double high_y = std::max(my + under->size.height - wh, my);
+  double y = std::min(high_y, std::max(my, rect.top + rect.height));
+  return platform::PhysicalPosition{platform::saturating_i32(std::round(x)),
+                                    platform::saturating_i32(std::round(y))};
+}
+
+platform::Window* popover_window(platform::App& app) { return app.window(kPopoverLabel); }
+
+void show_popover(platform::App& app, uint32_t attempts) {
+  bool placed_or_done = app.loop().run_on_main([&app, attempts] {
+    platform::Window* popover = popover_window(app);
+    if (!popover) return true;
+    if (!place_popover(app, *popover) && attempts > 0) return false;
+    popover->show();
+    popover->set_focus();
+    return true;
   });
+  if (placed_or_done) return;
+  platform::spawn_thread("popover-reanchor",
+                         [&app, attempts] { reanchor_retry_thread(app, attempts); });
+}
+
+void open_popover(platform::App& app) {
+  bool show = app.loop().run_on_main([&app] {
+    platform::Window* popover = popover_window(app);
+    if (!popover) return false;
+    if (popover->is_visible()) {
+      popover->hide();
+      return false;
+    }
+    return true;
+  });
+  if (show) show_popover(app, POPOVER_ATTEMPTS);
 }
 
 void on_window_event(platform::App& app, const platform::WindowEvent& event) {

@@ -1,14 +1,36 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <vector>
+
 #include "platform/app.h"
+#include "platform/status_item.h"
 #include "platform/window.h"
 
 namespace zorvanto::shell {
 
 inline constexpr const char* kPopoverLabel = "popover";
+// Retries every caller allows when the popover cannot be placed yet.
+inline constexpr uint32_t POPOVER_ATTEMPTS = 10;
+inline constexpr uint64_t REANCHOR_DELAY_MS = 100;
 
-// Shows and focuses the popover; from any thread.
-void show_popover(platform::App& app);
+// The popover window, or none. Main thread only.
+platform::Window* popover_window(platform::App& app);
+
+// Places the popover under the status item, then shows and focuses it; when it
+// cannot be placed yet, retries up to `attempts` times 100 ms apart and then
+// shows it where it is. From any thread.
+void show_popover(platform::App& app, uint32_t attempts);
+
+// Hides a visible popover, shows a hidden one. From any thread.
+void open_popover(platform::App& app);
+
+// The program's own placement: centred under the item, top edge on its bottom
+// edge, kept inside the monitor under the item's centre; none off every monitor.
+std::optional<platform::PhysicalPosition> fallback_popover_position(
+    platform::StatusRect rect, platform::PhysicalSize size, double scale,
+    const std::vector<platform::Monitor>& monitors);
 
 // Hides the popover when it loses focus.
 void on_window_event(platform::App& app, const platform::WindowEvent& event);

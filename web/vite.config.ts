@@ -20,6 +20,8 @@ export default defineConfig({
     modulePreload: { polyfill: false },
     // The shell compresses every file itself; the report only adds noise to the CMake log.
     reportCompressedSize: false,
+    // One application module of about half a megabyte is the intended shape.
+    chunkSizeWarningLimit: 600,
   },
   test: {
     environment: 'jsdom',

@@ -21,12 +21,20 @@ std::string current_dir() {
 
 }  // namespace
 
-GtkDesktop::GtkDesktop(std::vector<std::string> args) : args_(std::move(args)) {}
+GtkDesktop::GtkDesktop(std::vector<std::string> args)
+    : args_(std::move(args)), deep_links_(std::string(config::kDeepLinkScheme), args_) {}
 
 InstanceClaim GtkDesktop::claim_single_instance(SecondInstanceCallback on_second_instance) {
   instance_.emplace(default_instance_dir());
   std::vector<std::string> forwarded(args_.begin() + (args_.empty() ? 0 : 1), args_.end());
-  return instance_->claim(forwarded, current_dir(), std::move(on_second_instance));
+  // A second launch's product-scheme arguments are deep links; the launch itself is
+  // still reported to the application.
+  auto deliver = [this, on_second_instance = std::move(on_second_instance)](
+                     std::vector<std::string> args, std::string cwd) {
+    deep_links_.deliver(args);
+    on_second_instance(std::move(args), std::move(cwd));
+  };
+  return instance_->claim(forwarded, current_dir(), std::move(deliver));
 }
 
 void GtkDesktop::create_windows(const config::AppContext& context, PageHost& host) {

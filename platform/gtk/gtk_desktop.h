@@ -6,10 +6,21 @@
 #include <vector>
 
 #include "platform/desktop.h"
+#include "platform/gtk/argument_deep_links.h"
 #include "platform/gtk/dbus_notifications.h"
 #include "platform/gtk/glib_loop.h"
+#include "platform/gtk/gtk_desktop_shell.h"
+#include "platform/gtk/gtk_menus.h"
+#include "platform/gtk/gtk_self_updater.h"
 #include "platform/gtk/single_instance.h"
+#include "platform/gtk/tray_icon.h"
 #include "platform/gtk/web_window.h"
+#include "platform/gtk/x11_global_shortcuts.h"
+#include "platform/gtk/x11_idle_time.h"
+#include "platform/gtk/xdg_autostart.h"
+#include "platform/gtk/xdg_open_browser.h"
+#include "platform/gtk/xdg_paths.h"
+#include "platform/system_clock.h"
 
 namespace zorvanto::platform::gtk {
 
@@ -20,6 +31,18 @@ class GtkDesktop final : public Desktop {
 
   EventLoop& loop() override { return loop_; }
   Notifications& notifications() override { return notifications_; }
+  StatusItems& status_items() override { return tray_icons_; }
+  Menus& menus() override { return menus_; }
+  Positioner& positioner() override { return positioner_; }
+  Autostart& autostart() override { return autostart_; }
+  DesktopShell& desktop_shell() override { return desktop_shell_; }
+  Clock& clock() override { return clock_; }
+  IdleTime& idle_time() override { return idle_time_; }
+  SelfUpdater& self_updater() override { return self_updater_; }
+  Paths& paths() override { return paths_; }
+  GlobalShortcuts& global_shortcuts() override { return global_shortcuts_; }
+  Browser& browser() override { return browser_; }
+  DeepLinks& deep_links() override { return deep_links_; }
   InstanceClaim claim_single_instance(SecondInstanceCallback on_second_instance) override;
   void create_windows(const config::AppContext& context, PageHost& host) override;
   Window* window(std::string_view label) override;
@@ -30,6 +53,18 @@ class GtkDesktop final : public Desktop {
   std::vector<std::string> args_;
   GlibEventLoop loop_;
   DbusNotifications notifications_;
+  TrayIcons tray_icons_;
+  GtkMenus menus_;
+  Positioner positioner_{true};
+  XdgAutostart autostart_{std::string(config::kProductName)};
+  GtkDesktopShell desktop_shell_;
+  SystemClock clock_;
+  X11IdleTime idle_time_;
+  GtkSelfUpdater self_updater_;
+  XdgPaths paths_;
+  X11GlobalShortcuts global_shortcuts_;
+  XdgOpenBrowser browser_;
+  ArgumentDeepLinks deep_links_;
   std::optional<SingleInstance> instance_;
   std::unique_ptr<WebWindow> popover_;
 };

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <memory>
+#include <thread>
 
 #include "config/app_context.h"
 #include "platform/fake/fake_desktop.h"
@@ -72,8 +76,12 @@ TEST(StartUp, RecordTypesAreRegisteredOnlyOnce) {
 TEST(StartUp, SecondLaunchShowsThePopoverAndChangesNothingElse) {
   auto [desktop, app] = start();
   desktop->fire_second_instance({"--whatever", "zorvanto://x"}, "/tmp");
-  desktop->fake_loop().drain();
   auto* popover = desktop->fake_window(kPopoverLabel);
+  // Without a status item the placement retries, then shows it where it is.
+  for (int i = 0; i < 2000 && !popover->visible; ++i) {
+    desktop->fake_loop().drain();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   EXPECT_TRUE(popover->visible);
   EXPECT_EQ(popover->calls, (std::vector<std::string>{"show", "set_focus"}));
   EXPECT_FALSE(pending_auth_url_state(*app).value.get());
@@ -97,11 +105,34 @@ TEST(StartUp, ForwardedLaunchExitsWithZero) {
   EXPECT_EQ(run_app(std::move(desktop), test_context), 0);
 }
 
-TEST(StartUp, RunsTheLoopUntilAskedToExit) {
+// Runs the application until its loop is asked to exit, and ends the process
+// with the loop's code.
+[[noreturn]] void run_until_exit_is_asked() {
   auto desktop = std::make_unique<FakeDesktop>();
   FakeDesktop* raw = desktop.get();
-  raw->loop().post([raw] { raw->loop().exit(0); });
-  EXPECT_EQ(run_app(std::move(desktop), test_context), 0);
+  // The setup step's threads park at their first sleep, so none is inside the
+  // application when it ends.
+  raw->fake_clock().after_sleep = [](platform::fake::FakeClock&) {
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+  };
+  // Runs after the setup step (queued behind this), once every thread is parked.
+  std::function<void()> exit_when_parked = [raw, &exit_when_parked] {
+    if (raw->fake_clock().sleeps().size() >= 3) {
+      raw->loop().exit(7);
+    } else {
+      std::this_thread::yield();
+      raw->loop().post(exit_when_parked);
+    }
+  };
+  raw->loop().post(exit_when_parked);
+  std::_Exit(run_app(std::move(desktop), test_context));
+}
+
+// In a child process: the setup step starts background threads that live as
+// long as the process.
+TEST(StartUpDeathTest, RunsTheLoopUntilAskedToExit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(run_until_exit_is_asked(), ::testing::ExitedWithCode(7), "");
 }
 
 TEST(StartUp, FailedBuildPanicsWithTheProgramsMessage) {

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "menubar_fixture.h"
+#include "shell/popover_window.h"
+
+namespace zorvanto::shell {
+namespace {
+
+using platform::Monitor;
+using platform::PhysicalPosition;
+using platform::StatusRect;
+
+TEST(FallbackPlacement, Cases) {
+  std::vector<Monitor> wide{{{0, 0}, {2880, 1800}, 2}};
+  platform::PhysicalSize popover{896, 1236};
+  EXPECT_EQ(fallback_popover_position({1000, 0, 44, 48}, popover, 2, wide),
+            (PhysicalPosition{574, 48}));
+  EXPECT_EQ(fallback_popover_position({2800, 0, 44, 48}, popover, 2, wide),
+            (PhysicalPosition{1984, 48}));
+  std::vector<Monitor> narrow{{{100, 0}, {800, 600}, 1}};
+  EXPECT_EQ(fallback_popover_position({500, 0, 44, 48}, popover, 1, narrow),
+            (PhysicalPosition{100, 0}));  // left and top edges of the monitor
+  EXPECT_EQ(fallback_popover_position({5000, 0, 44, 48}, popover, 2, wide), std::nullopt);
+  // Points are scaled first: 500 pt at scale 2 is 1000 px.
+  EXPECT_EQ(fallback_popover_position({500, 0, 22, 24, true}, popover, 2, wide),
+            (PhysicalPosition{574, 48}));
+  // Halves round away from zero: cx 1022.5 - 448 = 574.5.
+  EXPECT_EQ(fallback_popover_position({1000, 0, 45, 48}, popover, 2, wide),
+            (PhysicalPosition{575, 48}));
+  // A second monitor to the left at negative x.
+  std::vector<Monitor> two{{{0, 0}, {2880, 1800}, 2}, {{-1920, 0}, {1920, 1080}, 1}};
+  EXPECT_EQ(fallback_popover_position({-1000, 0, 40, 30}, {448, 618}, 1, two),
+            (PhysicalPosition{-1204, 30}));
+}
+
+struct Popover : ::testing::Test {
+  menubar::testing::MenubarApp t;
+  platform::fake::FakeWindow& window() { return t.popover(); }
+};
+
+TEST_F(Popover, PositionerPlacementComesFirst) {
+  window().monitor = Monitor{{0, 0}, {2880, 1800}, 2};
+  window().size = {896, 1236};
+  t.desktop->positioner().record({1000.7, 3.9, 45, 48});
+  show_popover(*t.app, POPOVER_ATTEMPTS);
+  EXPECT_EQ(window().position, (PhysicalPosition{1000 + 22 - 448, 3}));
+  EXPECT_EQ(window().calls, (std::vector<std::string>{"set_position", "show", "set_focus"}));
+}
+
+TEST_F(Popover, FallsBackToTheItemRectangle) {
+  window().size = {896, 1236};
+  auto& item = t.add_status_item();
+  item.on_screen = StatusRect{1000, 0, 44, 48};
+  t.desktop->fake_desktop_shell().monitor_list = std::vector<Monitor>{{{0, 0}, {2880, 1800}, 2}};
+  show_popover(*t.app, POPOVER_ATTEMPTS);
+  EXPECT_EQ(window().position, (PhysicalPosition{574, 48}));
+  EXPECT_TRUE(window().visible);
+}
+
+TEST_F(Popover, RetriesUntilTheItemAppears) {
+  auto& item = t.add_status_item();
+  t.desktop->fake_desktop_shell().monitor_list = std::vector<Monitor>{{{0, 0}, {2880, 1800}, 1}};
+  show_popover(*t.app, POPOVER_ATTEMPTS);
+  EXPECT_FALSE(window().visible);
+  ASSERT_TRUE(t.drain_until([&] { return t.desktop->fake_clock().sleeps().size() >= 3; }));
+  item.on_screen = StatusRect{1000, 0, 44, 48};
+  ASSERT_TRUE(t.drain_until([&] { return window().visible; }));
+  EXPECT_EQ(window().position, (PhysicalPosition{798, 48}));
+  EXPECT_LE(t.desktop->fake_clock().sleeps().size(), 4u);
+}
+
+TEST_F(Popover, ShowsUnplacedAfterElevenAttempts) {
+  t.add_status_item();  // never on screen
+  show_popover(*t.app, POPOVER_ATTEMPTS);
+  ASSERT_TRUE(t.drain_until([&] { return window().visible; }));
+  EXPECT_EQ(t.desktop->fake_clock().sleeps(), std::vector<uint64_t>(10, 100));
+  EXPECT_FALSE(window().position);
+  EXPECT_EQ(window().calls, (std::vector<std::string>{"show", "set_focus"}));
+}
+
+TEST_F(Popover, ZeroAttemptsShowsAtOnce) {
+  show_popover(*t.app, 0);
+  EXPECT_TRUE(window().visible);
+  EXPECT_TRUE(t.desktop->fake_clock().sleeps().empty());
+}
+
+TEST_F(Popover, OpenToggles) {
+  open_popover(*t.app);  // unplaceable but shown after retries
+  ASSERT_TRUE(t.drain_until([&] { return window().visible; }));
+  open_popover(*t.app);
+  EXPECT_FALSE(window().visible);
+}
+
+TEST_F(Popover, HidesOnFocusLossOfThePopoverOnly) {
+  window().visible = true;
+  on_window_event(*t.app, {kPopoverLabel, platform::WindowEventKind::Focused});
+  on_window_event(*t.app, {"other", platform::WindowEventKind::Unfocused});
+  EXPECT_TRUE(window().visible);
+  on_window_event(*t.app, {kPopoverLabel, platform::WindowEventKind::Unfocused});
+  EXPECT_FALSE(window().visible);
+}
+
+}  // namespace
+}  // namespace zorvanto::shell

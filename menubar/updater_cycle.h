@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/app.h"
+#include "platform/updater.h"
+
+namespace zorvanto::menubar {
+
+inline constexpr uint64_t kUpdatePauseMs = 21'600'000;  // 6 hours
+
+// The configured release endpoint, public key and running version.
+platform::UpdaterSettings updater_settings(platform::App& app);
+
+// One attempt: check, skip a version already staged, install, mark, then
+// restart (no timer running) or tell the user it applies at the next start.
+// Every failure ends the attempt quietly.
+void check_and_stage_update(platform::App& app);
+
+// One attempt now, then one every 6 hours after the previous one ended.
+[[noreturn]] void update_loop_thread(platform::App& app);
+
+// Clears a stale marker, then starts the update loop (once, from the setup step).
+void start_updater(platform::App& app);
+
+}  // namespace zorvanto::menubar

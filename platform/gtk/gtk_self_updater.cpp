@@ -1,0 +1,110 @@
+#include "platform/gtk/gtk_self_updater.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <vector>
+
+#include "platform/gtk/bundle_install.h"
+#include "platform/gtk/https_fetch.h"
+#include "platform/gtk/minisign_verify.h"
+#include "platform/gtk/release_manifest.h"
+
+namespace zorvanto::platform::gtk {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kManifestLimit = 1 << 20;
+constexpr std::size_t kPackageLimit = std::size_t{512} << 20;
+
+// <name>.app/Contents/MacOS/<executable> of the running process; none outside a bundle.
+std::optional<fs::path> running_bundle() {
+  std::error_code error;
+  fs::path exe = fs::read_symlink("/proc/self/exe", error);
+  if (error) return std::nullopt;
+  fs::path macos = exe.parent_path();
+  fs::path contents = macos.parent_path();
+  fs::path bundle = contents.parent_path();
+  if (macos.filename() != "MacOS" || contents.filename() != "Contents" ||
+      bundle.extension() != ".app") {
+    return std::nullopt;
+  }
+  return bundle;
+}
+
+class CurlUpdater final : public Updater {
+ public:
+  CurlUpdater(UpdaterSettings settings, MinisignPublicKey key, fs::path bundle)
+      : settings_(std::move(settings)), key_(key), bundle_(std::move(bundle)) {}
+
+  UpdaterResult<std::optional<UpdateOffer>> check() override {
+    auto manifest =
+        https_get(settings_.endpoint, "application/json", settings_.extra_ca_file, kManifestLimit);
+    if (!manifest.ok()) return manifest.error();
+    return parse_release_manifest(manifest.value(), settings_.current_version, release_target());
+  }
+
+  UpdaterResult<std::monostate> download_and_install(const UpdateOffer& offer) override {
+    // The package stays in memory until its signature holds; nothing is written before.
+    auto package =
+        https_get(offer.url, "application/octet-stream", settings_.extra_ca_file, kPackageLimit);
+    if (!package.ok()) return package.error();
+    if (auto bad = minisign_verify(key_, offer.signature, package.value())) {
+      return UpdaterError{*bad};
+    }
+    if (auto failed = install_bundle_archive(package.value(), bundle_)) {
+      return UpdaterError{*failed};
+    }
+    return std::monostate{};
+  }
+
+ private:
+  UpdaterSettings settings_;
+  MinisignPublicKey key_;
+  fs::path bundle_;
+};
+
+std::vector<std::string> own_arguments() {
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> args;
+  size_t start = 0;
+  while (start < all.size()) {
+    size_t end = all.find('\0', start);
+    if (end == std::string::npos) end = all.size();
+    args.push_back(all.substr(start, end - start));
+    start = end + 1;
+  }
+  return args;
+}
+
+}  // namespace
+
+UpdaterResult<std::unique_ptr<Updater>> GtkSelfUpdater::build(const UpdaterSettings& settings) {
+  if (settings.endpoint.rfind("https://", 0) != 0) {
+    return UpdaterError{"the release endpoint is not https"};
+  }
+  auto key = parse_minisign_public_key(settings.pubkey);
+  if (!key) return UpdaterError{"the configured public key is not a minisign key"};
+  std::optional<fs::path> bundle = settings.bundle_path ? settings.bundle_path : running_bundle();
+  if (!bundle) return UpdaterError{"not running from an installed bundle"};
+  return std::unique_ptr<Updater>(std::make_unique<CurlUpdater>(settings, *key, *bundle));
+}
+
+void GtkSelfUpdater::restart() {
+  auto bundle = running_bundle();
+  if (!bundle) return;
+  fs::path exe = *bundle / "Contents" / "MacOS" / "zorvanto";
+  std::vector<std::string> args = own_arguments();
+  if (args.empty()) args.push_back(exe.string());
+  std::vector<char*> argv;
+  for (auto& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  // The same process continues as the installed version; only a failed exec returns.
+  execv(exe.c_str(), argv.data());
+}
+
+}  // namespace zorvanto::platform::gtk

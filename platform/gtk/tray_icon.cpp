@@ -1,0 +1,276 @@
+#include "platform/gtk/tray_icon.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtkx.h>
+
+#include <cmath>
+#include <string>
+
+#include "platform/gtk/gtk_menus.h"
+#include "platform/threads.h"
+
+namespace zorvanto::platform::gtk {
+namespace {
+
+constexpr long kRequestDock = 0;
+// The picture is drawn at twice its size on screen.
+constexpr double kShownHeight = 18.0;
+
+::Window tray_owner(Display* display) {
+  std::string name = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(display));
+  return XGetSelectionOwner(display, XInternAtom(display, name.c_str(), False));
+}
+
+bool tray_offers_visual(Display* display, ::Window owner) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  int status =
+      XGetWindowProperty(display, owner, XInternAtom(display, "_NET_SYSTEM_TRAY_VISUAL", False), 0,
+                         1, False, XA_VISUALID, &type, &format, &count, &after, &data);
+  bool offered = status == Success && type == XA_VISUALID && count == 1;
+  if (data) XFree(data);
+  return offered;
+}
+
+Display* x_display() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display || !GDK_IS_X11_DISPLAY(display)) return nullptr;
+  return GDK_DISPLAY_XDISPLAY(display);
+}
+
+}  // namespace
+
+cairo_surface_t* surface_from_rgba(const StatusPicture& picture) {
+  if (picture.width == 0 || picture.height == 0 ||
+      picture.rgba.size() != size_t{picture.width} * picture.height * 4)
+    return nullptr;
+  cairo_surface_t* surface = cairo_image_surface_create(
+      CAIRO_FORMAT_ARGB32, static_cast<int>(picture.width), static_cast<int>(picture.height));
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return nullptr;
+  }
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  int stride = cairo_image_surface_get_stride(surface);
+  for (uint32_t y = 0; y < picture.height; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(data + size_t(y) * stride);
+    for (uint32_t x = 0; x < picture.width; ++x) {
+      const uint8_t* p = &picture.rgba[(size_t(y) * picture.width + x) * 4];
+      uint32_t a = p[3];
+      auto pre = [a](uint32_t c) { return (c * a + 127) / 255; };
+      row[x] = (a << 24) | (pre(p[0]) << 16) | (pre(p[1]) << 8) | pre(p[2]);
+    }
+  }
+  cairo_surface_mark_dirty(surface);
+  return surface;
+}
+
+TrayIcon::TrayIcon(StatusItemSettings settings) : settings_(std::move(settings)) {
+  set_image(settings_.icon);
+  if (auto* menu = dynamic_cast<GtkMenuHandle*>(settings_.menu.get())) {
+    menu->on_activate = [this](const std::string& item) {
+      if (settings_.on_menu_event) settings_.on_menu_event(item);
+    };
+  }
+  if (!request_dock()) create_plug(false);
+  // Trays come and go: keep asking while the plug is not embedded.
+  dock_timer_ = g_timeout_add(500, on_dock_timer, this);
+}
+
+TrayIcon::~TrayIcon() {
+  if (dock_timer_) g_source_remove(dock_timer_);
+  if (auto* menu = dynamic_cast<GtkMenuHandle*>(settings_.menu.get())) menu->on_activate = nullptr;
+  if (plug_) gtk_widget_destroy(plug_);
+  if (surface_) cairo_surface_destroy(surface_);
+}
+
+void TrayIcon::create_plug(bool argb) {
+  if (plug_) gtk_widget_destroy(plug_);
+  plug_ = gtk_plug_new(0);
+  if (argb) {
+    if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(plug_)))
+      gtk_widget_set_visual(plug_, visual);
+  }
+  gtk_widget_set_app_paintable(plug_, TRUE);
+  gtk_widget_add_events(plug_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                   GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK |
+                                   GDK_POINTER_MOTION_MASK);
+  g_signal_connect(plug_, "draw", G_CALLBACK(on_draw), this);
+  g_signal_connect(plug_, "button-press-event", G_CALLBACK(on_button), this);
+  g_signal_connect(plug_, "button-release-event", G_CALLBACK(on_button), this);
+  g_signal_connect(plug_, "enter-notify-event", G_CALLBACK(on_crossing), this);
+  g_signal_connect(plug_, "leave-notify-event", G_CALLBACK(on_crossing), this);
+  g_signal_connect(plug_, "motion-notify-event", G_CALLBACK(on_motion), this);
+  gtk_widget_set_tooltip_text(plug_, settings_.tooltip.c_str());
+  apply_size();
+  gtk_widget_realize(plug_);
+  gtk_widget_show_all(plug_);
+}
+
+void TrayIcon::apply_size() {
+  if (!plug_ || height_ == 0) return;
+  int width = static_cast<int>(std::lround(width_ * kShownHeight / height_));
+  gtk_widget_set_size_request(plug_, width, static_cast<int>(kShownHeight));
+  gtk_window_resize(GTK_WINDOW(plug_), width, static_cast<int>(kShownHeight));
+}
+
+bool TrayIcon::request_dock() {
+  Display* display = x_display();
+  if (!display) return false;
+  ::Window owner = tray_owner(display);
+  if (owner == None) return false;
+  if (owner == docked_to_ && plug_ && gtk_plug_get_embedded(GTK_PLUG(plug_))) return true;
+  create_plug(tray_offers_visual(display, owner));
+  XClientMessageEvent message{};
+  message.type = ClientMessage;
+  message.window = owner;
+  message.message_type = XInternAtom(display, "_NET_SYSTEM_TRAY_OPCODE", False);
+  message.format = 32;
+  message.data.l[0] = CurrentTime;
+  message.data.l[1] = kRequestDock;
+  message.data.l[2] = static_cast<long>(gtk_plug_get_id(GTK_PLUG(plug_)));
+  XSendEvent(display, owner, False, NoEventMask, reinterpret_cast<XEvent*>(&message));
+  XSync(display, False);
+  docked_to_ = owner;
+  return true;
+}
+
+gboolean TrayIcon::on_dock_timer(gpointer self) {
+  auto* icon = static_cast<TrayIcon*>(self);
+  run_guarded_on_main([icon] {
+    Display* display = x_display();
+    if (!display) return;
+    ::Window owner = tray_owner(display);
+    bool embedded = icon->plug_ && gtk_plug_get_embedded(GTK_PLUG(icon->plug_));
+    // A new tray, or the old one went away: dock again.
+    if (owner != None && (owner != icon->docked_to_ || !embedded)) {
+      if (owner != icon->docked_to_) icon->request_dock();
+    }
+  });
+  return G_SOURCE_CONTINUE;
+}
+
+bool TrayIcon::set_image(const StatusPicture& picture) {
+  cairo_surface_t* surface = surface_from_rgba(picture);
+  if (!surface) return false;
+  if (surface_) cairo_surface_destroy(surface_);
+  surface_ = surface;
+  bool resized = picture.width != width_ || picture.height != height_;
+  width_ = picture.width;
+  height_ = picture.height;
+  if (resized) apply_size();
+  if (plug_) gtk_widget_queue_draw(plug_);
+  return true;
+}
+
+bool TrayIcon::set_tooltip(const std::string& text) {
+  settings_.tooltip = text;
+  if (plug_) gtk_widget_set_tooltip_text(plug_, text.c_str());
+  return true;
+}
+
+std::optional<StatusRect> TrayIcon::rect() {
+  if (!plug_ || !gtk_plug_get_embedded(GTK_PLUG(plug_))) return std::nullopt;
+  GdkWindow* window = gtk_widget_get_window(plug_);
+  if (!window) return std::nullopt;
+  int x = 0, y = 0;
+  gdk_window_get_origin(window, &x, &y);
+  int scale = gdk_window_get_scale_factor(window);
+  return StatusRect{double(x * scale), double(y * scale),
+                    double(gdk_window_get_width(window) * scale),
+                    double(gdk_window_get_height(window) * scale), false};
+}
+
+gboolean TrayIcon::on_draw(GtkWidget* widget, cairo_t* cr, gpointer self) {
+  auto* icon = static_cast<TrayIcon*>(self);
+  int aw = gtk_widget_get_allocated_width(widget);
+  int ah = gtk_widget_get_allocated_height(widget);
+  cairo_save(cr);
+  if (gdk_screen_get_rgba_visual(gtk_widget_get_screen(widget)) == gtk_widget_get_visual(widget)) {
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  } else {
+    gtk_render_background(gtk_widget_get_style_context(widget), cr, 0, 0, aw, ah);
+  }
+  if (icon->surface_ && icon->height_ > 0) {
+    double scale = kShownHeight / icon->height_;
+    double w = icon->width_ * scale;
+    cairo_translate(cr, (aw - w) * 0.5, (ah - kShownHeight) * 0.5);
+    cairo_scale(cr, scale, scale);
+    cairo_set_source_surface(cr, icon->surface_, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+  }
+  cairo_restore(cr);
+  return TRUE;
+}
+
+StatusItemEvent TrayIcon::event_at(double x_root, double y_root) {
+  StatusItemEvent event;
+  int scale = plug_ ? gtk_widget_get_scale_factor(plug_) : 1;
+  event.x = x_root * scale;
+  event.y = y_root * scale;
+  event.rect = rect().value_or(StatusRect{});
+  event.id = settings_.id;
+  return event;
+}
+
+void TrayIcon::deliver(StatusItemEvent event) {
+  if (settings_.on_event) settings_.on_event(*this, event);
+}
+
+gboolean TrayIcon::on_button(GtkWidget* /*widget*/, GdkEventButton* event, gpointer self) {
+  auto* icon = static_cast<TrayIcon*>(self);
+  if (event->type == GDK_3BUTTON_PRESS) return TRUE;
+  StatusItemEvent out = icon->event_at(event->x_root, event->y_root);
+  out.kind =
+      event->type == GDK_2BUTTON_PRESS ? StatusEventKind::DoubleClick : StatusEventKind::Click;
+  out.button = event->button == 3   ? MouseButton::Right
+               : event->button == 2 ? MouseButton::Middle
+                                    : MouseButton::Left;
+  out.state = event->type == GDK_BUTTON_RELEASE ? ButtonState::Up : ButtonState::Down;
+  run_guarded_on_main([icon, out] { icon->deliver(out); });
+  bool right_press = event->type == GDK_BUTTON_PRESS && event->button == 3;
+  bool left_press = event->type == GDK_BUTTON_PRESS && event->button == 1;
+  auto* menu = dynamic_cast<GtkMenuHandle*>(icon->settings_.menu.get());
+  if (menu && (right_press || (left_press && icon->settings_.menu_on_left_click)))
+    gtk_menu_popup_at_pointer(GTK_MENU(menu->widget()), reinterpret_cast<GdkEvent*>(event));
+  return TRUE;
+}
+
+gboolean TrayIcon::on_crossing(GtkWidget* /*widget*/, GdkEventCrossing* event, gpointer self) {
+  auto* icon = static_cast<TrayIcon*>(self);
+  StatusItemEvent out = icon->event_at(event->x_root, event->y_root);
+  out.kind = event->type == GDK_ENTER_NOTIFY ? StatusEventKind::Enter : StatusEventKind::Leave;
+  run_guarded_on_main([icon, out] { icon->deliver(out); });
+  return FALSE;
+}
+
+gboolean TrayIcon::on_motion(GtkWidget* /*widget*/, GdkEventMotion* event, gpointer self) {
+  auto* icon = static_cast<TrayIcon*>(self);
+  StatusItemEvent out = icon->event_at(event->x_root, event->y_root);
+  out.kind = StatusEventKind::Move;
+  run_guarded_on_main([icon, out] { icon->deliver(out); });
+  return FALSE;
+}
+
+Outcome<std::shared_ptr<StatusItem>> TrayIcons::create(StatusItemSettings settings) {
+  if (!x_display())
+    return Outcome<std::shared_ptr<StatusItem>>::fail("no X11 display for the tray");
+  cairo_surface_t* check = surface_from_rgba(settings.icon);
+  if (!check)
+    return Outcome<std::shared_ptr<StatusItem>>::fail("the status item's picture is malformed");
+  cairo_surface_destroy(check);
+  auto icon = std::make_shared<TrayIcon>(std::move(settings));
+  items_.push_back(icon);
+  return Outcome<std::shared_ptr<StatusItem>>::ok(icon);
+}
+
+}  // namespace zorvanto::platform::gtk

@@ -1,0 +1,19 @@
+#include "platform/gtk/xdg_open_browser.h"
+
+#include <glib.h>
+
+namespace zorvanto::platform::gtk {
+
+void XdgOpenBrowser::open_url(const std::string& url) {
+  // The URL is a single argv entry: no shell ever sees it. Without
+  // G_SPAWN_DO_NOT_REAP_CHILD GLib detaches the child, so no zombie is left behind
+  // and nothing waits for it. Standard streams are inherited.
+  gchar* argv[] = {const_cast<gchar*>("xdg-open"), const_cast<gchar*>(url.c_str()), nullptr};
+  GError* error = nullptr;
+  if (!g_spawn_async(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr,
+                     &error)) {
+    g_clear_error(&error);
+  }
+}
+
+}  // namespace zorvanto::platform::gtk

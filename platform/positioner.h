@@ -1,0 +1,35 @@
+#pragma once
+
+#include <mutex>
+#include <optional>
+
+#include "platform/status_item.h"
+#include "platform/window.h"
+
+namespace zorvanto::platform {
+
+// The latest status-item rectangle, as seen in status-item events, and the
+// placement of a window below its centre.
+class Positioner {
+ public:
+  // `below_item`: the window's top edge goes to the item's bottom edge. Where
+  // nothing keeps windows off the status area (an X tray), a window at the
+  // item's top edge would cover the item itself.
+  explicit Positioner(bool below_item = false) : below_item_(below_item) {}
+  // Keeps the event's rectangle, in the event's own units.
+  void record(const StatusRect& rect);
+  std::optional<StatusRect> recorded() const;
+  // Moves the window so its top-left is at (L + W div 2 - ww div 2, T); false
+  // without a record, without a monitor for the window, or when refused.
+  bool move_below_centre(Window& window) const;
+
+ private:
+  bool below_item_;
+  mutable std::mutex mutex_;
+  std::optional<StatusRect> rect_;
+};
+
+// A double converted to i32, truncated toward zero and saturated; NaN gives 0.
+int32_t saturating_i32(double value);
+
+}  // namespace zorvanto::platform
