@@ -38,14 +38,7 @@ void on_toggle_shortcut(platform::App& app, bool pressed) {
 ClickTarget click_target(double px, double py, const platform::StatusRect& rect,
                          const std::vector<platform::Monitor>& monitors, uint32_t glyph_ratio_ppm,
                          uint32_t image_width_px) {
-  const platform::Monitor* under = nullptr;
-  for (const auto& m : monitors) {
-    double mx = m.position.x, my = m.position.y;
-    if (mx <= px && px < mx + m.size.width && my <= py && py < my + m.size.height) {
-      under = &m;
-      break;
-    }
-  }
+  const platform::Monitor* under = platform::monitor_containing(monitors, px, py);
   if (!under) return ClickTarget::Popover;
   if (glyph_ratio_ppm == 0 || image_width_px == 0) return ClickTarget::Popover;
   double s = under->scale_factor;

@@ -27,6 +27,15 @@ struct Monitor {
   bool operator==(const Monitor&) const = default;
 };
 
+// The first monitor whose area holds the point (physical pixels), or none.
+inline const Monitor* monitor_containing(const std::vector<Monitor>& monitors, double x, double y) {
+  for (const auto& m : monitors) {
+    double left = m.position.x, top = m.position.y;
+    if (left <= x && x < left + m.size.width && top <= y && y < top + m.size.height) return &m;
+  }
+  return nullptr;
+}
+
 enum class WindowEventKind { Focused, Unfocused };
 
 struct WindowEvent {

@@ -47,14 +47,7 @@ std::optional<platform::PhysicalPosition> fallback_popover_position(
   }
   double cx = rect.left + rect.width * 0.5;
   double cy = rect.top + rect.height * 0.5;
-  const platform::Monitor* under = nullptr;
-  for (const auto& m : monitors) {
-    double mx = m.position.x, my = m.position.y;
-    if (mx <= cx && cx < mx + m.size.width && my <= cy && cy < my + m.size.height) {
-      under = &m;
-      break;
-    }
-  }
+  const platform::Monitor* under = platform::monitor_containing(monitors, cx, cy);
   if (!under) return std::nullopt;
   double mx = under->position.x, my = under->position.y;
   double ww = size.width, wh = size.height;
