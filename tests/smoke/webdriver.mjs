@@ -45,6 +45,50 @@ export class WebDriver {
     return this.request('POST', `/session/${this.session}/execute/async`, { script, args });
   }
 
+  // Runs a synchronous script and returns its value.
+  async execute(script, args = []) {
+    return this.request('POST', `/session/${this.session}/execute/sync`, { script, args });
+  }
+
+  // The first element matching a selector, as a WebDriver element id; a
+  // selector starting with "/" or "(" is XPath, anything else CSS.
+  async find(selector) {
+    const using = /^[/(]/.test(selector) ? 'xpath' : 'css selector';
+    const value = await this.request('POST', `/session/${this.session}/element`, { using, value: selector });
+    return Object.values(value)[0];
+  }
+
+  // Waits for an element matching the selector to appear.
+  async waitFor(selector, timeoutMs = 10000) {
+    const deadline = Date.now() + timeoutMs;
+    for (;;) {
+      try {
+        return await this.find(selector);
+      } catch (error) {
+        if (Date.now() > deadline) throw error;
+      }
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+  }
+
+  // Types through real key events, as a user would.
+  async sendKeys(element, text) {
+    return this.request('POST', `/session/${this.session}/element/${element}/value`, { text });
+  }
+
+  async click(element) {
+    return this.request('POST', `/session/${this.session}/element/${element}/click`, {});
+  }
+
+  async text(element) {
+    return this.request('GET', `/session/${this.session}/element/${element}/text`);
+  }
+
+  // A PNG of the page, base64.
+  async screenshot() {
+    return this.request('GET', `/session/${this.session}/screenshot`);
+  }
+
   async stop() {
     if (this.session) await this.request('DELETE', `/session/${this.session}`).catch(() => {});
     this.session = null;

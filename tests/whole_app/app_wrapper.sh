@@ -1,0 +1,16 @@
+#!/bin/sh
+# Started by WebDriver in place of the application: runs it and keeps its pid
+# and exit status where the test can read them.
+"$ZORVANTO_APP" "$@" &
+pid=$!
+echo "$pid" >"$ZORVANTO_APP_PID"
+trap 'kill -TERM "$pid" 2>/dev/null' TERM INT HUP
+wait "$pid"
+status=$?
+# A signal cut the wait short: wait for the real end.
+while kill -0 "$pid" 2>/dev/null; do
+  wait "$pid"
+  status=$?
+done
+echo "$status" >"$ZORVANTO_APP_STATUS"
+exit "$status"

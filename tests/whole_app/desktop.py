@@ -1,0 +1,74 @@
+"""What the desktop shows, read from outside the application.
+
+  desktop.py menu               the open tray menu's items: "X Y<tab>name" a line,
+                                X Y the item's centre on the screen
+  desktop.py shot FILE [X Y W H [SCALE]]   a PNG of the screen or of a part
+  desktop.py colours X Y W H    "WARM LIGHT": how many pixels of the area are
+                                warm (red well above blue: the running glyph is
+                                marigold) and light grey (the paused glyph)
+"""
+import sys
+
+import gi
+
+gi.require_version('Gdk', '3.0')
+gi.require_version('GdkPixbuf', '2.0')
+from gi.repository import Gdk, GdkPixbuf  # noqa: E402
+
+
+def menu():
+    import pyatspi
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is None or not app.name.startswith('zorvanto'):
+            continue
+        for j in range(app.childCount):
+            window = app.getChildAtIndex(j)
+            for k in range(window.childCount):
+                child = window.getChildAtIndex(k)
+                if child.getRole() != pyatspi.ROLE_MENU:
+                    continue
+                for m in range(child.childCount):
+                    item = child.getChildAtIndex(m)
+                    if item.getRole() == pyatspi.ROLE_SEPARATOR:
+                        continue
+                    box = item.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                    print(f'{box.x + box.width // 2} {box.y + box.height // 2}\t{item.name}')
+                return 0
+    return 1
+
+
+def shot(path, x=0, y=0, w=0, h=0, scale=1):
+    root = Gdk.get_default_root_window()
+    w = w or root.get_width()
+    h = h or root.get_height()
+    picture = Gdk.pixbuf_get_from_window(root, x, y, w, h)
+    if scale != 1:
+        picture = picture.scale_simple(w * scale, h * scale, GdkPixbuf.InterpType.BILINEAR)
+    picture.savev(path, 'png', [], [])
+    return 0
+
+
+def colours(x, y, w, h):
+    picture = Gdk.pixbuf_get_from_window(Gdk.get_default_root_window(), x, y, w, h)
+    data = picture.get_pixels()
+    step, stride = picture.get_n_channels(), picture.get_rowstride()
+    warm = light = 0
+    for row in range(h):
+        for col in range(w):
+            r, g, b = data[row * stride + col * step:row * stride + col * step + 3]
+            warm += r - b > 100
+            light += min(r, g, b) > 120 and max(r, g, b) - min(r, g, b) < 30
+    print(warm, light)
+    return 0
+
+
+if __name__ == '__main__':
+    if sys.argv[1] == 'menu':
+        sys.exit(menu())
+    if sys.argv[1] == 'shot':
+        sys.exit(shot(sys.argv[2], *map(int, sys.argv[3:])))
+    if sys.argv[1] == 'colours':
+        sys.exit(colours(*map(int, sys.argv[2:6])))
+    sys.exit(2)

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# The whole application on a virtual desktop: the real binary and page, the
+# local backend, a window manager, a system tray and the accessibility bus.
+# Usage: xvfb-run -a -s "-screen 0 1280x800x24" bash tests/whole_app/run.sh BUILD_DIR
+set -euo pipefail
+
+build_dir=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+artifacts="$build_dir/test-artifacts/whole-app"
+backend_port=54321 # the default page build talks to this port
+work=$(mktemp -d)
+chmod 755 "$work" # the backend's database runs as its own user
+groups=()         # process groups this script started
+
+fail() { echo "whole app: FAILED: $*" >&2; exit 1; }
+
+# Starts a command in its own process group, so everything it spawns ends with it.
+start() {  # start LOG COMMAND...
+  local log=$1; shift
+  setsid "$@" >"$log" 2>&1 &
+  groups+=("$!")
+}
+
+cleanup() {
+  local status=$?
+  set +e
+  if [ -s "$work/app.pid" ]; then kill "$(cat "$work/app.pid")" 2>/dev/null; fi
+  # Newest first; the backend stops its database on TERM, so give it time.
+  for ((i = ${#groups[@]} - 1; i >= 0; i--)); do kill -TERM -- "-${groups[i]}" 2>/dev/null; done
+  for _ in $(seq 50); do
+    local alive=0
+    for g in "${groups[@]}"; do kill -0 -- "-$g" 2>/dev/null && alive=1; done
+    [ "$alive" = 0 ] && break
+    sleep 0.2
+  done
+  for g in "${groups[@]}"; do kill -KILL -- "-$g" 2>/dev/null; done
+  if [ "$status" != 0 ]; then
+    for log in "$work"/*.log; do echo "--- $(basename "$log")" >&2; tail -n 30 "$log" >&2; done
+  fi
+  rm -rf "$work"
+  exit "$status"
+}
+trap cleanup EXIT
+
+wait_for() {  # wait_for SECONDS COMMAND...
+  local deadline=$((SECONDS + $1)); shift
+  until "$@" >/dev/null 2>&1; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.2
+  done
+}
+
+[ -n "${DISPLAY:-}" ] || fail "no X display: run under xvfb-run"
+[ -x "$build_dir/zorvanto-automation" ] || fail "no $build_dir/zorvanto-automation"
+if (exec 3<>"/dev/tcp/127.0.0.1/$backend_port") 2>/dev/null; then
+  fail "port $backend_port is taken: another backend runs"
+fi
+rm -rf "$artifacts"
+mkdir -p "$artifacts"
+
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_DATA_HOME="$work/data" \
+  XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+# A session bus of our own; the accessibility bus is started on it when the
+# application's GTK asks for it.
+unset NO_AT_BRIDGE
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/run/bus"
+start "$work/dbus.log" dbus-daemon --session --nofork --nopidfile --address="$DBUS_SESSION_BUS_ADDRESS"
+wait_for 5 test -S "$work/run/bus" || fail "no session bus"
+
+start "$work/wm.log" openbox
+wait_for 5 xprop -root _NET_SUPPORTING_WM_CHECK || fail "no window manager"
+start "$work/tray.log" trayer --edge top --align right --widthtype request --height 24 \
+  --transparent false --tint 0x202020 --SetDockType true
+wait_for 5 xdotool search --class trayer || fail "no system tray"
+
+npm --prefix "$root/backend/server" run build --silent >"$work/backend-build.log" 2>&1 ||
+  fail "the backend did not build"
+start "$work/backend.log" node "$root/backend/server/dist/main.js" --port "$backend_port" \
+  --data-dir "$work/db" --seed-demo
+wait_for 30 grep -q "backend ready on" "$work/backend.log" || fail "the backend did not start"
+
+ZORVANTO_ANON_KEY=$(node "$root/backend/server/dist/main.js" --print-anon-key --data-dir "$work/db")
+export ZORVANTO_BACKEND="http://127.0.0.1:$backend_port" ZORVANTO_ANON_KEY
+
+# WebDriver starts the wrapper with this environment.
+export ZORVANTO_APP="$build_dir/zorvanto-automation" ZORVANTO_APP_PID="$work/app.pid" \
+  ZORVANTO_APP_STATUS="$work/app.status"
+driver_port=$((20000 + RANDOM % 20000))
+start "$work/driver.log" WebKitWebDriver --port="$driver_port"
+
+timeout 120 node "$here/whole_app.mjs" "$driver_port" "$here/app_wrapper.sh" "$artifacts" ||
+  fail "see the steps above; screenshots in $artifacts"
