@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # The whole application on a virtual desktop: the real binary and page, the
 # local backend, a window manager, a system tray and the accessibility bus.
-# Usage: xvfb-run -a -s "-screen 0 1280x800x24" bash tests/whole_app/run.sh BUILD_DIR
+# Usage: xvfb-run -a -s "-screen 0 1280x800x24" bash tests/whole_app/run.sh BUILD_DIR [SCENARIO]
+#   SCENARIO: a script beside this one (default whole_app.mjs), run as
+#   SCENARIO WEBDRIVER_PORT APP_WRAPPER ARTIFACT_DIR
+#   ZORVANTO_TEST_WM: openbox (default) or none
+#   ZORVANTO_TEST_TRAY: trayer (default) or none
 set -euo pipefail
 
 build_dir=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-artifacts="$build_dir/test-artifacts/whole-app"
+scenario=${2:-whole_app.mjs}
+artifacts="$build_dir/test-artifacts/${scenario%.mjs}"
 backend_port=54321 # the default page build talks to this port
 work=$(mktemp -d)
 chmod 755 "$work" # the backend's database runs as its own user
@@ -71,11 +76,23 @@ export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/run/bus"
 start "$work/dbus.log" dbus-daemon --session --nofork --nopidfile --address="$DBUS_SESSION_BUS_ADDRESS"
 wait_for 5 test -S "$work/run/bus" || fail "no session bus"
 
-start "$work/wm.log" openbox
-wait_for 5 xprop -root _NET_SUPPORTING_WM_CHECK || fail "no window manager"
-start "$work/tray.log" trayer --edge top --align right --widthtype request --height 24 \
-  --transparent false --tint 0x202020 --SetDockType true
-wait_for 5 xdotool search --class trayer || fail "no system tray"
+case "${ZORVANTO_TEST_WM:-openbox}" in
+  openbox)
+    start "$work/wm.log" openbox
+    wait_for 5 xprop -root _NET_SUPPORTING_WM_CHECK || fail "no window manager"
+    ;;
+  none) ;;
+  *) fail "unknown ZORVANTO_TEST_WM ${ZORVANTO_TEST_WM}" ;;
+esac
+case "${ZORVANTO_TEST_TRAY:-trayer}" in
+  trayer)
+    start "$work/tray.log" trayer --edge top --align right --widthtype request --height 24 \
+      --transparent false --tint 0x202020 --SetDockType true
+    wait_for 5 xdotool search --class trayer || fail "no system tray"
+    ;;
+  none) ;;
+  *) fail "unknown ZORVANTO_TEST_TRAY ${ZORVANTO_TEST_TRAY}" ;;
+esac
 
 npm --prefix "$root/backend/server" run build --silent >"$work/backend-build.log" 2>&1 ||
   fail "the backend did not build"
@@ -92,5 +109,5 @@ export ZORVANTO_APP="$build_dir/zorvanto-automation" ZORVANTO_APP_PID="$work/app
 driver_port=$((20000 + RANDOM % 20000))
 start "$work/driver.log" WebKitWebDriver --port="$driver_port"
 
-timeout 120 node "$here/whole_app.mjs" "$driver_port" "$here/app_wrapper.sh" "$artifacts" ||
+timeout 120 node "$here/$scenario" "$driver_port" "$here/app_wrapper.sh" "$artifacts" ||
   fail "see the steps above; screenshots in $artifacts"

@@ -1,0 +1,206 @@
+// What every whole-application scenario shares: the WebDriver session, the
+// desktop read from outside (windows, screenshots, pixels, the tray menu) and
+// the demo user's entries read back from the backend. A scenario is started by
+// run.sh as SCENARIO WEBDRIVER_PORT APP_WRAPPER ARTIFACT_DIR.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { join } from 'node:path';
+import { WebDriver } from '../smoke/webdriver.mjs';
+
+export const [port, wrapper, artifacts] = process.argv.slice(2);
+export const here = new URL('.', import.meta.url).pathname;
+export const appName = 'zorvanto-automation'; // the plug's window name
+export const project = 'Website redesign · Design';
+export const driver = new WebDriver(port);
+
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+export const run = (cmd, args) => execFileSync(cmd, args, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+export const tryRun = (cmd, args) => {
+  try {
+    return run(cmd, args);
+  } catch {
+    return null;
+  }
+};
+export const xdotool = (...args) => run('xdotool', args);
+export const desktop = (...args) => tryRun('/usr/bin/python3', [join(here, 'desktop.py'), ...args]);
+export const step = (text) => console.log(`whole app: ${text}`);
+
+export async function until(check, what, timeoutMs = 10_000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await sleep(100);
+  }
+}
+
+// The application's visible windows named like the binary: the plug, and the
+// tooltip or menu while one is open. Each as { x, y, width, height }.
+export function windows() {
+  const found = tryRun('xdotool', ['search', '--onlyvisible', '--name', `^${appName}$`]) ?? '';
+  return found
+    .split(/\s+/)
+    .filter(Boolean)
+    .map((id) => {
+      const info = xdotool('getwindowgeometry', '--shell', id).trim().split('\n');
+      const v = Object.fromEntries(info.map((line) => line.split('=')));
+      return { x: +v.X, y: +v.Y, width: +v.WIDTH, height: +v.HEIGHT };
+    });
+}
+
+// The status item's plug window: the one in the tray along the top edge.
+export const plug = () => windows().find((w) => w.y < 24 && w.height <= 24) ?? null;
+
+export const centre = (box) => [String(Math.round(box.x + box.width / 2)), String(Math.round(box.y + box.height / 2))];
+
+// The glyph zone (the left third) of the plug: how many pixels are marigold
+// (the running pill's stop square) and light grey (the paused play triangle).
+export function glyph(item) {
+  const zone = [item.x, item.y, Math.round(item.width / 3), item.height].map(String);
+  const [warm, light] = (desktop('colours', ...zone) ?? '0 0').trim().split(' ').map(Number);
+  return { warm, light };
+}
+export const showsStop = (item) => item !== null && glyph(item).warm > 10;
+export const showsPlay = (item) => item !== null && glyph(item).warm === 0 && glyph(item).light > 10;
+
+// The pill's width depends only on its characters (digits count as zeros), so
+// a running 0:00 to 9:59 is exactly as wide as the paused 0:00: it must be the
+// same size and show the running glyph.
+export async function runningPill(paused, what) {
+  return until(() => {
+    const p = plug();
+    return p && p.width === paused.width && p.height === paused.height && showsStop(p) ? p : null;
+  }, what);
+}
+
+export function shot(name, box, scale = 1) {
+  const file = join(artifacts, `${name}.png`);
+  const area = box ? [box.x, box.y, box.width, box.height, scale].map(String) : [];
+  assert.ok(desktop('shot', file, ...area) !== null, `screenshot ${name}`);
+  return file;
+}
+
+// The pill four times enlarged, with a little of the tray around it.
+export const closeUp = (name, item) =>
+  shot(name, { x: item.x - 4, y: 0, width: item.width + 8, height: item.y + item.height + 2 }, 4);
+
+export function pointerAway() {
+  xdotool('mousemove', '5', '795');
+}
+
+// Hovers the plug and reads the tooltip that appears under it.
+export async function tooltip(name) {
+  const item = plug();
+  pointerAway();
+  xdotool('mousemove', String(item.x + 2), String(item.y + item.height / 2));
+  xdotool('mousemove', ...centre(item));
+  const text = await until(() => {
+    const tip = windows().find((w) => w.y >= item.y + item.height && w.height < 100);
+    if (!tip) return null;
+    // Mapped before it is drawn: read until there is text.
+    const file = shot(name, tip, 3);
+    return run('tesseract', [file, '-']).replace(/\s+/g, ' ').trim() || null;
+  }, 'the tooltip');
+  pointerAway();
+  return text;
+}
+
+// Right-clicks the plug and waits for the menu: [{ x, y, name }].
+export async function openMenu() {
+  const item = plug();
+  pointerAway();
+  xdotool('mousemove', ...centre(item), 'sleep', '0.1', 'click', '3');
+  return until(() => {
+    const out = desktop('menu');
+    if (!out) return null;
+    return out
+      .trim()
+      .split('\n')
+      .map((line) => {
+        const [at, name] = line.split('\t');
+        const [x, y] = at.split(' ').map(Number);
+        return { x, y, name };
+      });
+  }, 'the tray menu');
+}
+
+export async function closeMenu() {
+  xdotool('key', 'Escape');
+  await until(() => desktop('menu') === null, 'the menu to close');
+}
+
+export function clickItem(items, name) {
+  const item = items.find((i) => i.name === name);
+  assert.ok(item, `menu item "${name}" in ${JSON.stringify(items.map((i) => i.name))}`);
+  xdotool('mousemove', String(item.x), String(item.y), 'sleep', '0.2', 'click', '1');
+}
+
+// The demo user's time entries, read from the backend as that user.
+export const backend = process.env.ZORVANTO_BACKEND;
+export const apikey = process.env.ZORVANTO_ANON_KEY;
+let token = null;
+export async function entries() {
+  if (!token) {
+    const res = await fetch(`${backend}/auth/v1/token?grant_type=password`, {
+      method: 'POST',
+      headers: { apikey, 'content-type': 'application/json' },
+      body: JSON.stringify({ email: 'demo@zorvanto.app', password: 'demo-password' }),
+    });
+    token = (await res.json()).access_token;
+    assert.ok(token, 'a token for the demo user');
+  }
+  const res = await fetch(`${backend}/rest/v1/time_entries?select=id,project_id,started_at,ended_at`, {
+    headers: { apikey, Authorization: `Bearer ${token}` },
+  });
+  assert.equal(res.status, 200);
+  const rows = await res.json();
+  const open = rows.filter((r) => r.ended_at === null);
+  const latest = rows.toSorted((a, b) => Date.parse(b.started_at) - Date.parse(a.started_at))[0];
+  return { count: rows.length, open: open.length, latest };
+}
+export const stored = (count, open) => async () => {
+  const now = await entries();
+  return now.count === count && now.open === open ? now : null;
+};
+
+
+export const running = () =>
+  driver.execute("return document.querySelector('[data-testid=running-figure]') !== null");
+
+// Signs the demo user in with the password; resolves to the picker's search field.
+export async function signIn() {
+  await driver.click(await driver.waitFor("//button[normalize-space()='Use email and password']", 15_000));
+  await driver.sendKeys(await driver.waitFor('#login-email'), 'demo@zorvanto.app');
+  await driver.sendKeys(await driver.find('#login-password'), 'demo-password');
+  await driver.click(await driver.find("//button[@type='submit']"));
+  return driver.waitFor("input[aria-label='Search projects and tasks']", 15_000);
+}
+
+// Starts the application through WebDriver and waits for the paused pill.
+export async function startApp() {
+  await driver.waitUntilReady(10_000);
+  await driver.start(wrapper, ['--automation']);
+  return until(
+    () => {
+      const p = plug();
+      return showsPlay(p) ? p : null;
+    },
+    'the paused pill in the tray',
+    15_000,
+  );
+}
+
+// Runs a scenario: a screenshot of the whole screen when it fails, and the
+// WebDriver session ended either way.
+export async function scenario(body) {
+  try {
+    await body();
+  } catch (error) {
+    tryRun('/usr/bin/python3', [join(here, 'desktop.py'), 'shot', join(artifacts, 'failure.png')]);
+    throw error;
+  } finally {
+    await driver.stop();
+  }
+}
