@@ -33,7 +33,8 @@ namespace zorvanto::platform {
 // One call of a command by a page.
 struct PageMessage {
   std::string window_label;
-  // True only for content served from the embedded asset protocol.
+  // True only for the top frame of the app's own page (served from the embedded asset
+  // protocol) speaking through its bridge; frames inside it never are.
   bool local_origin = false;
   std::string command;
   Json args;

@@ -44,6 +44,7 @@ void GtkDesktop::create_windows(const config::AppContext& context, PageHost& hos
   options.data_dir = std::string(g_get_user_data_dir()) + "/" + id + "/webview";
   options.cache_dir = std::string(g_get_user_cache_dir()) + "/" + id + "/webview";
   options.automation = automation_requested(args_);
+  options.browser = &browser_;
   // The configuration declares one window: the popover.
   if (context.config.windows.size() != 1) throw std::runtime_error("expected exactly one window");
   popover_ = std::make_unique<WebWindow>(context, context.config.windows.front(), host, options);

@@ -1,17 +1,24 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace zorvanto::platform::gtk {
 
-// Injected at document start into the application's own pages. It gives the
-// page `__ZORVANTO_INTERNALS__` with invoke() and listen() and nothing else;
-// events come back through a non-enumerable dispatcher on the window.
-inline constexpr const char* kPageBridgeScript = R"JS((() => {
+// Injected at document start into the top frame of the application's own pages. It
+// gives the page `__ZORVANTO_INTERNALS__` with invoke() and listen() and nothing else;
+// events come back through a non-enumerable dispatcher on the window. Every message
+// carries the key of this page load, which only this closure holds: the channel itself
+// is open to every frame, and the shell refuses messages without the key.
+inline constexpr std::string_view kPageBridgeScript = R"JS((() => {
   const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.zorvanto;
   if (!channel || window.__ZORVANTO_INTERNALS__) return;
+  const key = '@KEY@';
+  const post = channel.postMessage.bind(channel);
   const handlers = new Map();
   let nextId = 1;
   const invoke = (cmd, args) =>
-    channel.postMessage({ cmd: String(cmd), args: args === undefined ? {} : args }).catch((error) => {
+    post({ key, cmd: String(cmd), args: args === undefined ? {} : args }).catch((error) => {
       throw error && typeof error.message === 'string' ? error.message : String(error);
     });
   const listen = async (event, handler) => {
@@ -44,5 +51,12 @@ inline constexpr const char* kPageBridgeScript = R"JS((() => {
   Object.defineProperty(window, '__zorvantoDispatch', { value: dispatch });
   Object.defineProperty(window, '__ZORVANTO_INTERNALS__', { value: Object.freeze({ invoke, listen }) });
 })();)JS";
+
+// The bridge for one page load; `key` is hexadecimal, so it needs no escaping.
+inline std::string page_bridge_script(std::string_view key) {
+  std::string script(kPageBridgeScript);
+  script.replace(script.find("@KEY@"), 5, key);
+  return script;
+}
 
 }  // namespace zorvanto::platform::gtk

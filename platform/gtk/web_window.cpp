@@ -8,7 +8,8 @@
 #include "config/asset_server.h"
 #include "platform/gtk/automation.h"
 #include "platform/gtk/bench_probe.h"
-#include "platform/gtk/page_bridge_script.h"
+#include "platform/gtk/navigation_policy.h"
+#include "platform/gtk/navigation_rule.h"
 #include "platform/threads.h"
 
 namespace zorvanto::platform::gtk {
@@ -21,13 +22,7 @@ std::string dump_for_page(const Json& value) {
   return value.dump(-1, ' ', true, Json::error_handler_t::replace);
 }
 
-bool is_own_origin(const char* uri) {
-  if (!uri) return false;
-  std::string_view text(uri);
-  std::string_view origin(kAssetOrigin);
-  return text.substr(0, origin.size()) == origin &&
-         (text.size() == origin.size() || text[origin.size()] == '/');
-}
+bool is_own_origin(const char* uri) { return uri && is_on_origin(uri, kAssetOrigin); }
 
 void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
   const auto* context = static_cast<const config::AppContext*>(data);
@@ -91,12 +86,7 @@ WebWindow::WebWindow(const config::AppContext& context, const config::WindowConf
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kAssetScheme);
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  const char* own_pages[] = {"zorvanto://localhost/*", nullptr};
-  WebKitUserScript* bridge =
-      webkit_user_script_new(kPageBridgeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, own_pages, nullptr);
-  webkit_user_content_manager_add_script(content, bridge);
-  webkit_user_script_unref(bridge);
+  bridge_ = std::make_unique<PageBridge>(content);
   g_signal_connect(content, "script-message-with-reply-received::zorvanto",
                    G_CALLBACK(on_script_message), this);
   webkit_user_content_manager_register_script_message_handler_with_reply(content, kChannelName,
@@ -115,6 +105,7 @@ WebWindow::WebWindow(const config::AppContext& context, const config::WindowConf
   g_object_unref(content);
   g_object_unref(web_settings);
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+  if (options.browser) guard_navigation(view_, *options.browser);
 
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window_), settings.title.c_str());
@@ -171,7 +162,9 @@ gboolean WebWindow::on_script_message(WebKitUserContentManager* /*manager*/, JSC
   }
   PageMessage message;
   message.window_label = self->label_;
-  message.local_origin = self->serves_own_content();
+  // Only the bridge in the top frame of the app's own page holds the key; any other frame
+  // gets the dispatcher's refusal.
+  message.local_origin = self->serves_own_content() && self->bridge_->carries_key(body);
   message.command = body["cmd"].get<std::string>();
   message.args = body.contains("args") ? body["args"] : Json::object();
 
@@ -195,6 +188,8 @@ gboolean WebWindow::on_script_message(WebKitUserContentManager* /*manager*/, JSC
 void WebWindow::on_load_changed(WebKitWebView* /*view*/, WebKitLoadEvent event,
                                 gpointer self_pointer) {
   auto* self = static_cast<WebWindow*>(self_pointer);
+  // Each document gets its own key; the one leaving loses the channel with it.
+  if (event == WEBKIT_LOAD_STARTED) self->bridge_->renew();
   if (event == WEBKIT_LOAD_COMMITTED) self->host_.on_page_loaded(self->label_);
 }
 
@@ -207,6 +202,7 @@ gboolean WebWindow::on_focus_change(GtkWidget* /*widget*/, GdkEventFocus* event,
 }
 
 void WebWindow::send_event(const std::string& event, const Json& payload) {
+  if (!serves_own_content()) return;
   std::string script = "window.__zorvantoDispatch && window.__zorvantoDispatch(" +
                        dump_for_page(Json(event)) + ", " + dump_for_page(payload) + ");";
   webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,

@@ -3,10 +3,13 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <memory>
 #include <string>
 
 #include "config/app_context.h"
+#include "platform/browser.h"
 #include "platform/desktop.h"
+#include "platform/gtk/page_bridge.h"
 #include "platform/window.h"
 
 namespace zorvanto::platform::gtk {
@@ -15,6 +18,8 @@ struct WebWindowOptions {
   std::string data_dir;
   std::string cache_dir;
   bool automation = false;
+  // Where links that leave the app's page open; without one they open nowhere.
+  Browser* browser = nullptr;
 };
 
 // A top-level GTK window holding a WebKit view that loads the embedded page.
@@ -52,6 +57,7 @@ class WebWindow final : public Window {
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   WebKitWebContext* web_context_ = nullptr;
+  std::unique_ptr<PageBridge> bridge_;
 };
 
 // The embedded asset protocol's scheme and origin.

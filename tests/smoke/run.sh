@@ -47,10 +47,18 @@ kill "$app_pid"; wait "$app_pid" 2>/dev/null || true; app_pid=""
 [ -s "$work/app.err" ] && { cat "$work/app.err" >&2; fail "the application wrote to standard error"; }
 echo "smoke: hidden at start, second launch shows the window and exits with 0"
 
-# 2. The page channel, driven through WebDriver.
+# 2. The page channel, driven through WebDriver. The application it starts finds a
+# stand-in for xdg-open first on its PATH, which only notes what it was asked to open.
+mkdir -p "$work/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\n' "$work/opened" >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
 port=$(( 20000 + RANDOM % 20000 ))
-WebKitWebDriver --port="$port" >"$work/driver.log" 2>&1 &
+PATH="$work/bin:$PATH" WebKitWebDriver --port="$port" >"$work/driver.log" 2>&1 &
 driver_pid=$!
 node "$here/page_channel.mjs" "$port" "$build_dir/zorvanto-automation" ||
   { cat "$work/driver.log" >&2; fail "page channel"; }
+
+# 3. Frames inside the page and navigations away from it.
+node "$here/page_frames.mjs" "$port" "$build_dir/zorvanto-automation" "$work/opened" ||
+  { cat "$work/driver.log" >&2; fail "page frames"; }
 echo "smoke: passed"
