@@ -1,5 +1,6 @@
 // Deployment settings, fixed at build time. The defaults point at the local
-// stand-in backend; a release build sets the VITE_ variables.
+// stand-in backend; the CMake build passes its ZORVANTO_BACKEND_URL and
+// ZORVANTO_SITE_BASE_URL in as the VITE_ variables.
 const env = import.meta.env;
 
 function setting(value: string | undefined, fallback: string): string {
