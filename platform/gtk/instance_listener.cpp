@@ -47,8 +47,7 @@ int poll_timeout_ms(const std::vector<Client>& clients, SteadyClock::time_point 
               })->deadline;
   if (next <= now) return 0;
   // Rounded up, so the wake-up is never before the deadline.
-  return static_cast<int>(
-      std::chrono::ceil<std::chrono::milliseconds>(next - now).count());
+  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(next - now).count());
 }
 
 // False when the listening socket itself failed.
@@ -61,7 +60,8 @@ bool accept_waiting(int listen_fd, const ListenerLimits& limits, std::vector<Cli
     }
     UniqueFd connection(fd);
     if (!peer_is_same_user(fd)) continue;
-    clients.push_back(Client{std::move(connection), SteadyClock::now() + limits.per_connection, {}});
+    clients.push_back(
+        Client{std::move(connection), SteadyClock::now() + limits.per_connection, {}});
   }
   return true;
 }
@@ -108,7 +108,8 @@ void serve_launches(int listen_fd, const ListenerLimits& limits,
     bool accepting = clients.size() < limits.max_clients;
     if (accepting) watched.push_back({listen_fd, POLLIN, 0});
 
-    int ready = ::poll(watched.data(), watched.size(), poll_timeout_ms(clients, SteadyClock::now()));
+    int ready =
+        ::poll(watched.data(), watched.size(), poll_timeout_ms(clients, SteadyClock::now()));
     if (ready < 0 && errno != EINTR) return;
 
     auto now = SteadyClock::now();
@@ -117,7 +118,8 @@ void serve_launches(int listen_fd, const ListenerLimits& limits,
     for (std::size_t i = 0; i < clients.size(); ++i) {
       Client& client = clients[i];
       ReadState state = ReadState::Waiting;
-      if (ready > 0 && watched[i].revents != 0) state = read_available(client, limits.max_message_bytes);
+      if (ready > 0 && watched[i].revents != 0)
+        state = read_available(client, limits.max_message_bytes);
       if (state == ReadState::Complete) {
         if (auto message = decode_launch_message(client.received)) {
           ::send(client.fd.get(), "1", 1, MSG_NOSIGNAL | MSG_DONTWAIT);

@@ -78,8 +78,8 @@ Forward forward_to_running(const std::string& path, const std::string& message,
   std::size_t sent = 0;
   while (sent < message.size()) {
     if (!wait_for(fd.get(), POLLOUT, deadline)) return Forward::NotTaken;
-    ssize_t n = ::send(fd.get(), message.data() + sent, message.size() - sent,
-                       MSG_NOSIGNAL | MSG_DONTWAIT);
+    ssize_t n =
+        ::send(fd.get(), message.data() + sent, message.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) return Forward::NotTaken;
     sent += static_cast<std::size_t>(n);

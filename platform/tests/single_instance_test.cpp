@@ -144,8 +144,7 @@ TEST_F(SingleInstanceTest, LaunchThatTheRunningInstanceDoesNotTakeFailsAtItsDead
     InstanceDeadlines deadlines;
     deadlines.hand_over = std::chrono::milliseconds(300);
     SingleInstance second(dir_, deadlines);
-    EXPECT_THROW(second.claim({"zorvanto://x"}, "/", [](auto, auto) {}), HandOverFailed)
-        << c.name;
+    EXPECT_THROW(second.claim({"zorvanto://x"}, "/", [](auto, auto) {}), HandOverFailed) << c.name;
     hung.join();
     ::close(listener);
     fs::remove_all(dir_);

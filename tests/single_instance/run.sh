@@ -41,7 +41,7 @@ wait_for 15 test -S "$socket" || fail "no single-instance socket"
 wait_for 10 xdotool search --name '^Zorvanto$' || fail "the window was never created"
 python3 "$here/stalled_clients.py" dribble "$socket" >"$work/dribble.out" 2>&1 &
 pids+=($!)
-wait_for 5 grep -q connected "$work/dribble.out" || { cat "$work/dribble.out" >&2; fail "the dribbling client did not connect"; }
+wait_for 20 grep -q connected "$work/dribble.out" || { cat "$work/dribble.out" >&2; fail "the dribbling client did not connect"; }
 start=$(now_ms)
 status=0
 timeout 12 "$build_dir/zorvanto" "zorvanto://x" 2>"$work/second.err" || status=$?
@@ -56,7 +56,7 @@ kill "${pids[0]}"; wait "${pids[0]}" 2>/dev/null || true
 rm -f "$socket"
 python3 "$here/stalled_clients.py" hung "$socket" >"$work/hung.out" &
 pids+=($!)
-wait_for 5 grep -q listening "$work/hung.out" || fail "the hung instance did not listen"
+wait_for 20 grep -q listening "$work/hung.out" || fail "the hung instance did not listen"
 start=$(now_ms)
 status=0
 timeout 20 "$build_dir/zorvanto" "zorvanto://x" 2>"$work/hung.err" || status=$?

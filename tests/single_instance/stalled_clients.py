@@ -17,18 +17,19 @@ def dribble(path):
     client = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
     client.connect(path)
     start = time.monotonic()
+    client.send(b"{")
     print("connected", flush=True)
     while time.monotonic() - start < 60:
-        try:
-            client.send(b"{")
-        except OSError:
-            break
         client.settimeout(1.5)
         try:
             if client.recv(1) == b"":
                 break
         except socket.timeout:
-            continue
+            pass
+        except OSError:
+            break
+        try:
+            client.send(b"{")
         except OSError:
             break
     print(f"cut off after {time.monotonic() - start:.1f} s", flush=True)
