@@ -10,6 +10,38 @@ namespace zorvanto::menubar {
 namespace {
 
 constexpr const char* kMarkerName = "staged-update";
+constexpr const char* kBlockedMarkerName = "blocked-update";
+
+std::optional<std::filesystem::path> marker_path(platform::App& app, const char* name) {
+  auto folder = app.desktop().paths().app_data_dir(app.context().config.identifier);
+  if (!folder) return std::nullopt;
+  std::error_code error;
+  std::filesystem::create_directories(*folder, error);
+  if (error || !std::filesystem::is_directory(*folder, error)) return std::nullopt;
+  return *folder / name;
+}
+
+std::optional<std::string> read_marker(platform::App& app, const char* name) {
+  auto path = marker_path(app, name);
+  if (!path) return std::nullopt;
+  std::ifstream in(*path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream content;
+  content << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  std::string text = content.str();
+  if (!is_valid_utf8(text)) return std::nullopt;
+  std::string trimmed = trim_unicode_space(text);
+  if (trimmed.empty()) return std::nullopt;
+  return trimmed;
+}
+
+void write_marker(platform::App& app, const char* name, const std::string& version) {
+  auto path = marker_path(app, name);
+  if (!path) return;
+  std::ofstream out(*path, std::ios::binary | std::ios::trunc);
+  out << version;
+}
 
 // Decodes one code point at `i` of valid UTF-8; advances `i`.
 char32_t next_code_point(std::string_view text, size_t& i) {
@@ -79,34 +111,23 @@ std::string trim_unicode_space(std::string_view text) {
 }
 
 std::optional<std::filesystem::path> staged_marker_path(platform::App& app) {
-  auto folder = app.desktop().paths().app_data_dir(app.context().config.identifier);
-  if (!folder) return std::nullopt;
-  std::error_code error;
-  std::filesystem::create_directories(*folder, error);
-  if (error || !std::filesystem::is_directory(*folder, error)) return std::nullopt;
-  return *folder / kMarkerName;
+  return marker_path(app, kMarkerName);
 }
 
 std::optional<std::string> read_staged_marker(platform::App& app) {
-  auto path = staged_marker_path(app);
-  if (!path) return std::nullopt;
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  std::string text = content.str();
-  if (!is_valid_utf8(text)) return std::nullopt;
-  std::string trimmed = trim_unicode_space(text);
-  if (trimmed.empty()) return std::nullopt;
-  return trimmed;
+  return read_marker(app, kMarkerName);
 }
 
 void write_staged_marker(platform::App& app, const std::string& version) {
-  auto path = staged_marker_path(app);
-  if (!path) return;
-  std::ofstream out(*path, std::ios::binary | std::ios::trunc);
-  out << version;
+  write_marker(app, kMarkerName, version);
+}
+
+std::optional<std::string> read_blocked_marker(platform::App& app) {
+  return read_marker(app, kBlockedMarkerName);
+}
+
+void write_blocked_marker(platform::App& app, const std::string& version) {
+  write_marker(app, kBlockedMarkerName, version);
 }
 
 void clear_stale_marker(platform::App& app) {

@@ -17,6 +17,11 @@ std::optional<std::string> read_staged_marker(platform::App& app);
 // Writes the version alone (create or truncate); failures are ignored.
 void write_staged_marker(platform::App& app, const std::string& version);
 
+// The release the user was told cannot be installed from this account; it is not
+// downloaded again. Same rules as the staged marker, in its own file.
+std::optional<std::string> read_blocked_marker(platform::App& app);
+void write_blocked_marker(platform::App& app, const std::string& version);
+
 // Removes the marker when it names the running version (start-up).
 void clear_stale_marker(platform::App& app);
 

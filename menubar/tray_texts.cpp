@@ -20,6 +20,9 @@ const TrayTexts TRAY_TEXTS_EN = {
     "No timer running",
     "Still working? Press \u25B6 in the menu bar to continue {}.",
     "Still working? Start a timer so the time counts.",
+    "Zorvanto can\u2019t update itself",
+    "Version {} is ready, but your account can\u2019t change the folder Zorvanto is installed in. "
+    "Ask an administrator to install it.",
 };
 
 const TrayTexts TRAY_TEXTS_ES = {
@@ -37,6 +40,10 @@ const TrayTexts TRAY_TEXTS_ES = {
     "Ning\u00FAn timer en marcha",
     "\u00BFSigues trabajando? Pulsa \u25B6 en la barra de men\u00FAs para continuar {}.",
     "\u00BFSigues trabajando? Inicia un timer para que el tiempo cuente.",
+    "Zorvanto no puede actualizarse",
+    "La versi\u00F3n {} est\u00E1 lista, pero tu cuenta no puede cambiar la carpeta donde "
+    "est\u00E1 "
+    "instalado Zorvanto. Pide a un administrador que la instale.",
 };
 
 const TrayTexts& tray_texts(std::string_view lang) {

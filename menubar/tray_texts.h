@@ -24,9 +24,11 @@ enum TrayText : std::size_t {
   kReminderTitle = 10,
   kReminderContinueBody = 11,
   kReminderStartBody = 12,
+  kUpdateBlockedTitle = 13,
+  kUpdateBlockedBody = 14,
 };
 
-using TrayTexts = std::array<std::string_view, 13>;
+using TrayTexts = std::array<std::string_view, 15>;
 
 extern const TrayTexts TRAY_TEXTS_EN;
 extern const TrayTexts TRAY_TEXTS_ES;

@@ -25,6 +25,15 @@ platform::UpdaterSettings updater_settings(platform::App& app) {
   return settings;
 }
 
+namespace {
+
+void notify(platform::App& app, TrayText title, const std::string& body) {
+  const TrayTexts& texts = tray_texts(app);
+  app.notifications().show(std::string(texts[title]), body);
+}
+
+}  // namespace
+
 void check_and_stage_update(platform::App& app) {
   auto built = app.desktop().self_updater().build(updater_settings(app));
   if (!built.ok()) return;
@@ -35,17 +44,27 @@ void check_and_stage_update(platform::App& app) {
   // The same version is already on disk, waiting for the next start.
   auto marker = read_staged_marker(app);
   if (marker && *marker == offer.version) return;
+  // The user already knows this release needs an administrator.
+  auto blocked = read_blocked_marker(app);
+  if (blocked && *blocked == offer.version) return;
 
-  if (!built.value()->download_and_install(offer).ok()) return;
+  auto installed = built.value()->download_and_install(offer);
+  if (!installed.ok()) {
+    if (installed.error().bundle_not_writable) {
+      write_blocked_marker(app, offer.version);
+      notify(app, kUpdateBlockedTitle,
+             fill_placeholder(tray_texts(app)[kUpdateBlockedBody], offer.version));
+    }
+    return;
+  }
   write_staged_marker(app, offer.version);
 
-  if (!shell::tray_running_state(app).value.load()) {
-    app.desktop().self_updater().restart();
-    return;  // the restart could not replace the process: carry on with the old one
+  // A restart that works does not come back; one that fails leaves the new version for
+  // the next start, and the user is told so.
+  if (!shell::tray_running_state(app).value.load() && app.desktop().self_updater().restart()) {
+    return;
   }
-  const TrayTexts& texts = tray_texts(app);
-  app.notifications().show(std::string(texts[kUpdateReadyTitle]),
-                           std::string(texts[kUpdateReadyBody]));
+  notify(app, kUpdateReadyTitle, std::string(tray_texts(app)[kUpdateReadyBody]));
 }
 
 void update_loop_thread(platform::App& app) {

@@ -11,8 +11,9 @@ inline constexpr uint64_t kUpdatePauseMs = 21'600'000;  // 6 hours
 platform::UpdaterSettings updater_settings(platform::App& app);
 
 // One attempt: check, skip a version already staged, install, mark, then
-// restart (no timer running) or tell the user it applies at the next start.
-// Every failure ends the attempt quietly.
+// restart (no timer running) or tell the user it applies at the next start (also
+// when the restart fails). Every failure ends the attempt quietly, except a bundle
+// this user cannot replace: that is told once per release, which is then left alone.
 void check_and_stage_update(platform::App& app);
 
 // One attempt now, then one every 6 hours after the previous one ended.

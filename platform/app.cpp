@@ -148,6 +148,9 @@ BuildOutcome AppBuilder::build(std::shared_ptr<const config::AppContext> context
       }
     }
     app->desktop().create_windows(app->context(), *app);
+  } catch (const HandOverFailed& e) {
+    outcome.hand_over_error = e.what();
+    return outcome;
   } catch (const std::exception& e) {
     outcome.error = e.what();
     return outcome;

@@ -106,6 +106,8 @@ struct BuildOutcome {
   std::unique_ptr<App> app;
   // This launch was handed to the instance that already runs.
   bool forwarded = false;
+  // A running instance did not take this launch: the one-line reason.
+  std::string hand_over_error;
   std::string error;
 };
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,12 @@ class PageHost {
 using SecondInstanceCallback = std::function<void(std::vector<std::string> args, std::string cwd)>;
 
 enum class InstanceClaim { Primary, ForwardedToRunning };
+
+// An instance runs but did not take this launch in time; the launch ends with the message.
+class HandOverFailed : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // The desktop services the application is built on: the Linux implementation
 // lives in platform/gtk, an in-memory one for tests in platform/fake.

@@ -11,6 +11,9 @@ namespace zorvanto::platform {
 
 struct UpdaterError {
   std::string message;
+  // The bundle's folder cannot be changed by this user (a system-wide install): a
+  // later attempt at the same release fails the same way.
+  bool bundle_not_writable = false;
 };
 
 // A value or the error that stopped it.
@@ -55,6 +58,7 @@ class Updater {
   virtual UpdaterResult<std::optional<UpdateOffer>> check() = 0;
   // Downloads the package, checks its signature before anything leaves a
   // temporary folder, then replaces the bundle on disk. The process keeps running.
+  // A bundle this user cannot replace is refused before the download.
   virtual UpdaterResult<std::monostate> download_and_install(const UpdateOffer& offer) = 0;
 };
 
@@ -63,8 +67,9 @@ class SelfUpdater {
  public:
   virtual ~SelfUpdater() = default;
   virtual UpdaterResult<std::unique_ptr<Updater>> build(const UpdaterSettings& settings) = 0;
-  // Ends this process and starts the installed application again; returns only when it could not.
-  virtual void restart() = 0;
+  // Ends this process and starts the bundle the last built updater installs into; answers
+  // false when it could not (a real restart that works never returns).
+  virtual bool restart() = 0;
 };
 
 }  // namespace zorvanto::platform

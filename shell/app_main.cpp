@@ -48,6 +48,10 @@ int run_app(std::unique_ptr<platform::Desktop> desktop, const ContextFactory& ma
 
   auto outcome = builder.build(std::make_shared<const config::AppContext>(std::move(*context)));
   if (outcome.forwarded) return 0;
+  if (!outcome.hand_over_error.empty()) {
+    std::fprintf(stderr, "error: %s\n", outcome.hand_over_error.c_str());
+    return 1;
+  }
   if (!outcome.app) platform::panic("error while running zorvanto: " + outcome.error);
   // The background threads are never joined and hold the handle until the process ends, so
   // the application is never destroyed.

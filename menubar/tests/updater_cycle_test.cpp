@@ -111,6 +111,44 @@ TEST_F(UpdaterCycleTest, NewReleaseWithoutTimerInstallsMarksAndRestarts) {
   EXPECT_TRUE(bg.desktop->fake_notifications().shown().empty());
 }
 
+TEST_F(UpdaterCycleTest, RestartThatCannotHappenTellsTheUserItAppliesAtTheNextStart) {
+  offer("0.1.25");
+  updater().restart_fails = true;
+  check_and_stage_update(*bg.app);
+  EXPECT_EQ(updater().restarts, 1);
+  EXPECT_EQ(marker_text(), "0.1.25");
+  ASSERT_EQ(bg.desktop->fake_notifications().shown().size(), 1u);
+  EXPECT_EQ(bg.desktop->fake_notifications().shown()[0].first, "Zorvanto updated");
+}
+
+TEST_F(UpdaterCycleTest, BundleThisUserCannotReplaceIsToldOncePerReleaseAndNotFetchedAgain) {
+  offer("0.1.25");
+  updater().bundle_not_writable = true;
+  int attempts = 0;
+  bg.clock().after_sleep = [&](platform::fake::FakeClock&) {
+    if (++attempts == 3) throw std::runtime_error("stop");
+  };
+  EXPECT_THROW(update_loop_thread(*bg.app), std::runtime_error);
+  EXPECT_EQ(updater().checks, 3);
+  EXPECT_EQ(updater().install_calls, 1);
+  EXPECT_TRUE(updater().installs.empty());
+  EXPECT_FALSE(fs::exists(marker));
+  EXPECT_EQ(updater().restarts, 0);
+  ASSERT_EQ(bg.desktop->fake_notifications().shown().size(), 1u);
+  EXPECT_EQ(
+      bg.desktop->fake_notifications().shown()[0],
+      std::make_pair(std::string("Zorvanto can\u2019t update itself"),
+                     std::string("Version 0.1.25 is ready, but your account can\u2019t change "
+                                 "the folder Zorvanto is installed in. Ask an administrator "
+                                 "to install it.")));
+
+  // A later release is worth one more try, and one more message.
+  offer("0.1.26");
+  check_and_stage_update(*bg.app);
+  EXPECT_EQ(updater().install_calls, 2);
+  EXPECT_EQ(bg.desktop->fake_notifications().shown().size(), 2u);
+}
+
 TEST_F(UpdaterCycleTest, NewReleaseWhileTimerRunsNotifiesOnceAndLaterAttemptsStopAtTheMarker) {
   offer("0.1.25");
   shell::tray_running_state(*bg.app).value = true;

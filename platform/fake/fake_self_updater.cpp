@@ -14,6 +14,8 @@ class FakeUpdater final : public Updater {
   }
 
   UpdaterResult<std::monostate> download_and_install(const UpdateOffer& offer) override {
+    ++owner_.install_calls;
+    if (owner_.bundle_not_writable) return UpdaterError{"read-only bundle", true};
     if (owner_.install_error) return UpdaterError{*owner_.install_error};
     owner_.installs.push_back(offer.version);
     return std::monostate{};
@@ -36,6 +38,9 @@ UpdaterResult<std::unique_ptr<Updater>> FakeSelfUpdater::build(const UpdaterSett
   return std::unique_ptr<Updater>(std::make_unique<FakeUpdater>(*this));
 }
 
-void FakeSelfUpdater::restart() { ++restarts; }
+bool FakeSelfUpdater::restart() {
+  ++restarts;
+  return !restart_fails;
+}
 
 }  // namespace zorvanto::platform::fake

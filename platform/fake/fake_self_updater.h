@@ -15,7 +15,7 @@ namespace zorvanto::platform::fake {
 class FakeSelfUpdater final : public SelfUpdater {
  public:
   UpdaterResult<std::unique_ptr<Updater>> build(const UpdaterSettings& settings) override;
-  void restart() override;
+  bool restart() override;
 
   // Test controls. With a delegate, build() goes to it after `adjust` saw the settings.
   SelfUpdater* delegate = nullptr;
@@ -24,11 +24,14 @@ class FakeSelfUpdater final : public SelfUpdater {
   std::optional<std::string> check_error;
   std::optional<UpdateOffer> offer;
   std::optional<std::string> install_error;
+  bool bundle_not_writable = false;
+  bool restart_fails = false;
 
   // Records.
   std::vector<UpdaterSettings> builds;
   int checks = 0;
   std::vector<std::string> installs;  // versions
+  int install_calls = 0;              // download_and_install calls, refused or not
   int restarts = 0;
 };
 

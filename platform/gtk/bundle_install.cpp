@@ -4,6 +4,7 @@
 #include <archive_entry.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 #include <system_error>
@@ -66,6 +67,15 @@ std::optional<fs::path> inner_path(const std::string& name, std::string& top) {
 }
 
 }  // namespace
+
+bool can_replace_bundle(const fs::path& bundle) {
+  std::error_code error;
+  fs::path target = fs::canonical(bundle, error);
+  if (error) return false;
+  // Renaming a folder to another parent rewrites its own "..", so both need write access.
+  return ::access(target.c_str(), W_OK) == 0 &&
+         ::access(target.parent_path().c_str(), W_OK | X_OK) == 0;
+}
 
 bool link_stays_inside(const fs::path& entry, const std::string& target) {
   if (target.empty() || target[0] == '/') return false;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -20,7 +21,10 @@ namespace fs = std::filesystem;
 constexpr std::size_t kManifestLimit = 1 << 20;
 constexpr std::size_t kPackageLimit = std::size_t{512} << 20;
 
+std::atomic<UpdaterSettingsHook> settings_hook{nullptr};
+
 // <name>.app/Contents/MacOS/<executable> of the running process; none outside a bundle.
+// Only right before an update: afterwards the link names the removed old bundle.
 std::optional<fs::path> running_bundle() {
   std::error_code error;
   fs::path exe = fs::read_symlink("/proc/self/exe", error);
@@ -48,6 +52,10 @@ class CurlUpdater final : public Updater {
   }
 
   UpdaterResult<std::monostate> download_and_install(const UpdateOffer& offer) override {
+    // Not worth a download: the swap would fail the same way every time.
+    if (!can_replace_bundle(bundle_)) {
+      return UpdaterError{"this user cannot replace " + bundle_.string(), true};
+    }
     // The package stays in memory until its signature holds; nothing is written before.
     auto package =
         https_get(offer.url, "application/octet-stream", settings_.extra_ca_file, kPackageLimit);
@@ -83,20 +91,34 @@ std::vector<std::string> own_arguments() {
 
 }  // namespace
 
-UpdaterResult<std::unique_ptr<Updater>> GtkSelfUpdater::build(const UpdaterSettings& settings) {
+GtkSelfUpdater::GtkSelfUpdater() : launch_bundle_(running_bundle()) {}
+
+void set_updater_settings_hook(UpdaterSettingsHook hook) { settings_hook = hook; }
+
+UpdaterResult<std::unique_ptr<Updater>> GtkSelfUpdater::build(const UpdaterSettings& requested) {
+  UpdaterSettings settings = requested;
+  if (auto hook = settings_hook.load()) hook(settings);
   if (settings.endpoint.rfind("https://", 0) != 0) {
     return UpdaterError{"the release endpoint is not https"};
   }
   auto key = parse_minisign_public_key(settings.pubkey);
   if (!key) return UpdaterError{"the configured public key is not a minisign key"};
-  std::optional<fs::path> bundle = settings.bundle_path ? settings.bundle_path : running_bundle();
+  std::optional<fs::path> bundle = settings.bundle_path ? settings.bundle_path : launch_bundle_;
   if (!bundle) return UpdaterError{"not running from an installed bundle"};
+  {
+    std::lock_guard lock(mutex_);
+    restart_bundle_ = bundle;
+  }
   return std::unique_ptr<Updater>(std::make_unique<CurlUpdater>(settings, *key, *bundle));
 }
 
-void GtkSelfUpdater::restart() {
-  auto bundle = running_bundle();
-  if (!bundle) return;
+bool GtkSelfUpdater::restart() {
+  std::optional<fs::path> bundle;
+  {
+    std::lock_guard lock(mutex_);
+    bundle = restart_bundle_;
+  }
+  if (!bundle) return false;
   fs::path exe = *bundle / "Contents" / "MacOS" / "zorvanto";
   std::vector<std::string> args = own_arguments();
   if (args.empty()) args.push_back(exe.string());
@@ -105,6 +127,7 @@ void GtkSelfUpdater::restart() {
   argv.push_back(nullptr);
   // The same process continues as the installed version; only a failed exec returns.
   execv(exe.c_str(), argv.data());
+  return false;
 }
 
 }  // namespace zorvanto::platform::gtk

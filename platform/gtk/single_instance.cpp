@@ -1,6 +1,6 @@
 #include "platform/gtk/single_instance.h"
 
-#include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -11,28 +11,13 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/json.h"
+#include "platform/gtk/unique_fd.h"
 #include "platform/threads.h"
 
 namespace zorvanto::platform::gtk {
 namespace {
 
-constexpr std::size_t kMaxMessageBytes = 64 * 1024;
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
+using SteadyClock = std::chrono::steady_clock;
 
 bool fill_address(const std::string& path, sockaddr_un& address) {
   std::memset(&address, 0, sizeof address);
@@ -40,13 +25,6 @@ bool fill_address(const std::string& path, sockaddr_un& address) {
   if (path.size() >= sizeof address.sun_path) return false;
   std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
   return true;
-}
-
-bool peer_is_same_user(int fd) {
-  ucred credentials{};
-  socklen_t length = sizeof credentials;
-  return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
-         credentials.uid == getuid();
 }
 
 // The folder must be a real directory of ours that nobody else can enter.
@@ -60,71 +38,68 @@ bool prepare_private_dir(const std::string& dir) {
   return true;
 }
 
-bool write_all(int fd, const std::string& data) {
+// Milliseconds left until `deadline`, rounded up; 0 once it has passed.
+int remaining_ms(SteadyClock::time_point deadline) {
+  auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// Waits for `events` on `fd` until the deadline; false on time-out or error.
+bool wait_for(int fd, short events, SteadyClock::time_point deadline) {
+  for (;;) {
+    int left = remaining_ms(deadline);
+    if (left == 0) return false;
+    pollfd watched{fd, events, 0};
+    int ready = ::poll(&watched, 1, left);
+    if (ready > 0) return true;
+    if (ready < 0 && errno != EINTR) return false;
+  }
+}
+
+enum class Forward { Delivered, NobodyListening, NotTaken };
+
+// One hand-over under one deadline: connecting (a full backlog waits), sending the
+// message and reading the running instance's one-byte answer.
+Forward forward_to_running(const std::string& path, const std::string& message,
+                           SteadyClock::time_point deadline) {
+  sockaddr_un address;
+  if (!fill_address(path, address)) return Forward::NobodyListening;
+  UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (fd.get() < 0) return Forward::NobodyListening;
+  int left = remaining_ms(deadline);
+  timeval connect_timeout{left / 1000, (left % 1000) * 1000};
+  setsockopt(fd.get(), SOL_SOCKET, SO_SNDTIMEO, &connect_timeout, sizeof connect_timeout);
+  if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    // A full backlog until the deadline means an instance is there but not taking launches.
+    return errno == EAGAIN ? Forward::NotTaken : Forward::NobodyListening;
+  }
+  if (!peer_is_same_user(fd.get())) return Forward::NobodyListening;
+
   std::size_t sent = 0;
-  while (sent < data.size()) {
-    ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+  while (sent < message.size()) {
+    if (!wait_for(fd.get(), POLLOUT, deadline)) return Forward::NotTaken;
+    ssize_t n =
+        ::send(fd.get(), message.data() + sent, message.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) return Forward::NotTaken;
     sent += static_cast<std::size_t>(n);
   }
-  return true;
-}
-
-std::optional<std::string> read_message(int fd) {
-  timeval timeout{2, 0};
-  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-  std::string data;
-  char buffer[4096];
-  for (;;) {
-    ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
-    if (n == 0) return data;
-    data.append(buffer, static_cast<std::size_t>(n));
-    if (data.size() > kMaxMessageBytes) return std::nullopt;
-  }
-}
-
-// Answers true when a running instance took the message.
-bool forward_to_running(const std::string& path, const std::string& message) {
-  sockaddr_un address;
-  if (!fill_address(path, address)) return false;
-  Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (fd.get() < 0) return false;
-  if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    return false;
-  }
-  if (!peer_is_same_user(fd.get())) return false;
-  if (!write_all(fd.get(), message)) return false;
   ::shutdown(fd.get(), SHUT_WR);
-  char ack;
-  return ::recv(fd.get(), &ack, 1, 0) == 1;
+  for (;;) {
+    if (!wait_for(fd.get(), POLLIN, deadline)) return Forward::NotTaken;
+    char ack;
+    ssize_t n = ::recv(fd.get(), &ack, 1, MSG_DONTWAIT);
+    if (n == 1) return Forward::Delivered;
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    return Forward::NotTaken;  // closed without taking it
+  }
 }
 
-void serve_launches(int listen_fd, const SecondInstanceCallback& on_second_instance) {
-  for (;;) {
-    int client = ::accept4(listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
-    if (client < 0) {
-      if (errno == EINTR || errno == ECONNABORTED) continue;
-      return;
-    }
-    Fd connection(client);
-    if (!peer_is_same_user(client)) continue;
-    auto text = read_message(client);
-    if (!text) continue;
-    Json message = Json::parse(*text, nullptr, false);
-    if (!message.is_object() || !message.contains("args") || !message["args"].is_array()) continue;
-    std::vector<std::string> args;
-    for (const auto& arg : message["args"]) {
-      if (arg.is_string()) args.push_back(arg.get<std::string>());
-    }
-    std::string cwd = message.contains("cwd") && message["cwd"].is_string()
-                          ? message["cwd"].get<std::string>()
-                          : std::string();
-    write_all(client, "1");
-    on_second_instance(std::move(args), std::move(cwd));
-  }
+std::string seconds_text(std::chrono::milliseconds span) {
+  auto tenths = (span.count() + 50) / 100;
+  std::string text = std::to_string(tenths / 10);
+  if (tenths % 10 != 0) text += "." + std::to_string(tenths % 10);
+  return text + " s";
 }
 
 }  // namespace
@@ -135,8 +110,10 @@ std::string default_instance_dir() {
   return "/tmp/zorvanto-" + std::to_string(getuid());
 }
 
-SingleInstance::SingleInstance(std::string socket_dir)
-    : socket_dir_(std::move(socket_dir)), socket_path_(socket_dir_ + "/instance.sock") {}
+SingleInstance::SingleInstance(std::string socket_dir, InstanceDeadlines deadlines)
+    : socket_dir_(std::move(socket_dir)),
+      socket_path_(socket_dir_ + "/instance.sock"),
+      deadlines_(deadlines) {}
 
 SingleInstance::~SingleInstance() {
   // The listener thread lives until exit; only the file is tidied here.
@@ -145,8 +122,7 @@ SingleInstance::~SingleInstance() {
 
 InstanceClaim SingleInstance::claim(const std::vector<std::string>& args, const std::string& cwd,
                                     SecondInstanceCallback on_second_instance) {
-  Json message = {{"args", args}, {"cwd", cwd}};
-  std::string text = message.dump(-1, ' ', false, Json::error_handler_t::replace);
+  std::string text = encode_launch_message({args, cwd});
   if (!prepare_private_dir(socket_dir_)) {
     throw std::runtime_error("the single-instance folder " + socket_dir_ + " is not private");
   }
@@ -154,12 +130,21 @@ InstanceClaim SingleInstance::claim(const std::vector<std::string>& args, const 
   if (!fill_address(socket_path_, address)) {
     throw std::runtime_error("the single-instance socket path is too long");
   }
+  auto deadline = SteadyClock::now() + deadlines_.hand_over;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    if (forward_to_running(socket_path_, text)) return InstanceClaim::ForwardedToRunning;
+    switch (forward_to_running(socket_path_, text, deadline)) {
+      case Forward::Delivered:
+        return InstanceClaim::ForwardedToRunning;
+      case Forward::NotTaken:
+        throw HandOverFailed("the running instance did not take this launch within " +
+                             seconds_text(deadlines_.hand_over));
+      case Forward::NobodyListening:
+        break;
+    }
 
     // Nobody answers: whatever socket file is there is stale.
     ::unlink(socket_path_.c_str());
-    Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (fd.get() < 0) throw std::runtime_error("cannot create the single-instance socket");
     mode_t old_mask = ::umask(0177);
     int bound = ::bind(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
@@ -174,8 +159,9 @@ InstanceClaim SingleInstance::claim(const std::vector<std::string>& args, const 
     if (::listen(fd.get(), 8) != 0) throw std::runtime_error("cannot listen for later launches");
     listen_fd_ = fd.release();
     int listen_fd = listen_fd_;
-    spawn_thread("single-instance", [listen_fd, on_second_instance] {
-      serve_launches(listen_fd, on_second_instance);
+    ListenerLimits limits = deadlines_.listener;
+    spawn_thread("single-instance", [listen_fd, limits, on_second_instance] {
+      serve_launches(listen_fd, limits, on_second_instance);
     });
     return InstanceClaim::Primary;
   }

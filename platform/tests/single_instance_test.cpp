@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 
 namespace zorvanto::platform::gtk {
 namespace {
@@ -29,6 +30,29 @@ class SingleInstanceTest : public ::testing::Test {
   std::string root_;
   std::string dir_;
 };
+
+// A raw local client of the instance socket, as a stalled or hostile program would be.
+int connect_raw(const std::string& path) {
+  int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, path.c_str());
+  EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  return fd;
+}
+
+// A socket at the instance path that listens, as a hung first instance would.
+int listen_raw(const std::string& dir) {
+  ::mkdir(dir.c_str(), 0700);
+  std::string path = dir + "/instance.sock";
+  int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, path.c_str());
+  EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  EXPECT_EQ(::listen(fd, 8), 0);
+  return fd;
+}
 
 mode_t mode_of(const std::string& path) {
   struct stat info {};
@@ -61,6 +85,70 @@ TEST_F(SingleInstanceTest, SecondLaunchHandsItsArgumentsToTheFirst) {
   ASSERT_TRUE(arrived.wait_for(lock, std::chrono::seconds(5), [&] { return !got_cwd.empty(); }));
   EXPECT_EQ(got_args, std::vector<std::string>{"zorvanto://auth?code=1&state=2"});
   EXPECT_EQ(got_cwd, "/home");
+}
+
+TEST_F(SingleInstanceTest, StalledClientsHoldUpNeitherLaterLaunchesNorTheListener) {
+  std::mutex mutex;
+  std::condition_variable arrived;
+  int launches = 0;
+  InstanceDeadlines first_deadlines;
+  first_deadlines.listener.per_connection = std::chrono::milliseconds(400);
+  first_deadlines.listener.max_clients = 2;
+  SingleInstance first(dir_, first_deadlines);
+  ASSERT_EQ(first.claim({}, "/",
+                        [&](auto, auto) {
+                          std::lock_guard lock(mutex);
+                          ++launches;
+                          arrived.notify_all();
+                        }),
+            InstanceClaim::Primary);
+
+  // Two clients that start a message and never finish it fill every slot.
+  int stalled[] = {connect_raw(first.socket_path()), connect_raw(first.socket_path())};
+  for (int fd : stalled) ASSERT_EQ(::send(fd, "{", 1, 0), 1);
+
+  InstanceDeadlines second_deadlines;
+  second_deadlines.hand_over = std::chrono::seconds(5);
+  SingleInstance second(dir_, second_deadlines);
+  EXPECT_EQ(second.claim({"zorvanto://x"}, "/", [](auto, auto) {}),
+            InstanceClaim::ForwardedToRunning);
+  {
+    std::unique_lock lock(mutex);
+    EXPECT_TRUE(arrived.wait_for(lock, std::chrono::seconds(5), [&] { return launches == 1; }));
+  }
+  // The stalled clients were cut off at their own deadline.
+  for (int fd : stalled) {
+    timeval bound{5, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+    char byte;
+    EXPECT_EQ(::recv(fd, &byte, 1, 0), 0);
+    ::close(fd);
+  }
+}
+
+TEST_F(SingleInstanceTest, LaunchThatTheRunningInstanceDoesNotTakeFailsAtItsDeadline) {
+  struct Case {
+    const char* name;
+    bool accept_and_close;
+  };
+  for (Case c : {Case{"never accepts", false}, Case{"closes without an answer", true}}) {
+    int listener = listen_raw(dir_);
+    std::thread hung([&] {
+      if (!c.accept_and_close) return;
+      int client = ::accept(listener, nullptr, nullptr);
+      char buffer[256];
+      while (::recv(client, buffer, sizeof buffer, 0) > 0) {
+      }
+      ::close(client);
+    });
+    InstanceDeadlines deadlines;
+    deadlines.hand_over = std::chrono::milliseconds(300);
+    SingleInstance second(dir_, deadlines);
+    EXPECT_THROW(second.claim({"zorvanto://x"}, "/", [](auto, auto) {}), HandOverFailed) << c.name;
+    hung.join();
+    ::close(listener);
+    fs::remove_all(dir_);
+  }
 }
 
 TEST_F(SingleInstanceTest, StaleSocketFromACrashedRunIsReplaced) {
