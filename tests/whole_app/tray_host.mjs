@@ -6,7 +6,8 @@
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
-import { readFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import {
   desktop, driver, entries, plug, project, running, runningPill, scenario, showsPlay, signIn, sleep, step,
   stored, tryRun, until, wrapper, xdotool,
@@ -52,6 +53,12 @@ const pixel = (x, y) => desktop('pixel', String(x), String(y)).trim();
 const appPid = () => readFileSync(process.env.ZORVANTO_APP_PID, 'utf8').trim();
 const wakeups = () => +/voluntary_ctxt_switches:\s+(\d+)/.exec(readFileSync(`/proc/${appPid()}/status`, 'utf8'))[1];
 
+// A slow double click: the second click comes after the page has answered the
+// first, so a second toggle would show as a new entry.
+const gtkConfig = join(process.env.XDG_CONFIG_HOME, 'gtk-3.0');
+mkdirSync(gtkConfig, { recursive: true });
+writeFileSync(join(gtkConfig, 'settings.ini'), '[Settings]\ngtk-double-click-time=10000\n');
+
 try {
   await scenario(async () => {
     await driver.waitUntilReady(10_000);
@@ -71,10 +78,13 @@ try {
     }
     step(`beside the pill: ${panel}, as the tray`);
 
-    // Docked, the application has nothing to poll for.
+    // Docked, the application has nothing to poll for: a poll twice a second
+    // shows as four wake-ups a second or more.
     const before = wakeups();
     await sleep(5000);
-    step(`main thread wake-ups while docked and idle: ${((wakeups() - before) / 5).toFixed(1)} a second`);
+    const rate = (wakeups() - before) / 5;
+    step(`main thread wake-ups while docked and idle: ${rate.toFixed(1)} a second`);
+    assert.ok(rate < 2, `the main thread woke ${rate} times a second with nothing to do`);
 
     // The tray restarts.
     await stopTray();
@@ -94,9 +104,13 @@ try {
     await until(stored(start.count + 1, 1), 'the started entry');
     const pill = await runningPill(item, 'the running pill');
     const glyph = [String(pill.x + 9), String(pill.y + Math.round(pill.height / 2))];
-    xdotool('mousemove', ...glyph, 'sleep', '0.2', 'click', '--repeat', '2', '--delay', '80', '1');
-    await until(stored(start.count + 1, 0), 'the double click to stop the timer');
-    await sleep(2000); // a second toggle would have started a new entry by now
+    xdotool('mousemove', ...glyph, 'sleep', '0.2', 'click', '1');
+    const clicked = Date.now();
+    await until(stored(start.count + 1, 0), 'the first click to stop the timer');
+    await until(() => showsPlay(plug()), 'the paused pill');
+    assert.ok(Date.now() - clicked < 8000, 'the stop came within the double-click time');
+    xdotool('click', '1');
+    await sleep(2000); // a second toggle would have continued the timer by now
     const after = await entries();
     assert.deepEqual([after.count, after.open], [start.count + 1, 0], 'one stop, no start');
     assert.equal(await running(), false, 'the page shows no running timer');
