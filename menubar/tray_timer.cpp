@@ -155,6 +155,19 @@ void paint_tray(platform::App& app, platform::StatusItem& item, TrayState state,
   *painted = std::move(key);
 }
 
+namespace {
+
+// Setting a tooltip costs the desktop a round of work even when the text is the
+// same, and a running timer refreshes every second.
+void set_tooltip_if_changed(platform::App& app, platform::StatusItem& item, std::string text) {
+  auto shown = shell::tray_tooltip_state(app).value.lock();
+  if (*shown == text) return;
+  item.set_tooltip(text);
+  *shown = std::move(text);
+}
+
+}  // namespace
+
 void refresh_tray(platform::App& app) {
   std::shared_ptr<platform::StatusItem> item = main_tray(app);
   if (!item) return;
@@ -164,7 +177,7 @@ void refresh_tray(platform::App& app) {
     uint64_t secs = running_secs(timer->started_at_ms, timer->base_secs,
                                  platform::now_ms(app.desktop().clock()));
     paint_tray(app, *item, TrayState::Running, secs);
-    item->set_tooltip(timer->label + " \u2014 " + hms_text(secs));
+    set_tooltip_if_changed(app, *item, timer->label + " \u2014 " + hms_text(secs));
     return;
   }
   uint64_t secs = 0;
@@ -174,7 +187,7 @@ void refresh_tray(platform::App& app) {
     if (offer->day && *offer->day == today) secs = offer->secs;
   }
   paint_tray(app, *item, TrayState::Paused, secs);
-  item->set_tooltip(std::string(tray_texts(app)[kTooltipNoTimer]));
+  set_tooltip_if_changed(app, *item, std::string(tray_texts(app)[kTooltipNoTimer]));
 }
 
 void refresh_tray_task(platform::App& app) { refresh_tray(app); }

@@ -12,7 +12,8 @@ void manage_records(platform::AppBuilder& builder) {
       .manage<TrayLang>()
       .manage<TrayMenuHandles>()
       .manage<TrayResume>()
-      .manage<TrayPainted>();
+      .manage<TrayPainted>()
+      .manage<TrayTooltip>();
 }
 
 }  // namespace zorvanto::shell

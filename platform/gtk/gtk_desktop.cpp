@@ -38,7 +38,13 @@ InstanceClaim GtkDesktop::claim_single_instance(SecondInstanceCallback on_second
 }
 
 void GtkDesktop::create_windows(const config::AppContext& context, PageHost& host) {
-  if (!gtk_init_check(nullptr, nullptr)) throw std::runtime_error("cannot open the display");
+  // The tray, the global shortcuts and the idle time are X11's: in a Wayland session
+  // the program runs through XWayland.
+  gdk_set_allowed_backends("x11");
+  if (!gtk_init_check(nullptr, nullptr))
+    throw std::runtime_error(
+        "cannot open the X11 display: DISPLAY is not set or not reachable (on Wayland, "
+        "XWayland provides it)");
   WebWindowOptions options;
   std::string id = context.config.identifier;
   options.data_dir = std::string(g_get_user_data_dir()) + "/" + id + "/webview";

@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <cairo-xlib.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtkx.h>
 
@@ -18,9 +19,13 @@ constexpr long kRequestDock = 0;
 // The picture is drawn at twice its size on screen.
 constexpr double kShownHeight = 18.0;
 
-::Window tray_owner(Display* display) {
+Atom tray_selection(Display* display) {
   std::string name = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(display));
-  return XGetSelectionOwner(display, XInternAtom(display, name.c_str(), False));
+  return XInternAtom(display, name.c_str(), False);
+}
+
+::Window tray_owner(Display* display) {
+  return XGetSelectionOwner(display, tray_selection(display));
 }
 
 bool tray_offers_visual(Display* display, ::Window owner) {
@@ -40,6 +45,37 @@ Display* x_display() {
   GdkDisplay* display = gdk_display_get_default();
   if (!display || !GDK_IS_X11_DISPLAY(display)) return nullptr;
   return GDK_DISPLAY_XDISPLAY(display);
+}
+
+bool has_rgba_visual(GtkWidget* widget) {
+  return gdk_screen_get_rgba_visual(gtk_widget_get_screen(widget)) == gtk_widget_get_visual(widget);
+}
+
+// Fills the plug with what the tray shows behind it, so the pill's transparent
+// pixels show the panel. With the tray's ARGB visual that is transparency; else the
+// window has a parent-relative background: the X server repaints it from the tray
+// and that is copied into GTK's paint buffer, which would otherwise start black.
+void clear_to_tray(GtkWidget* widget, cairo_t* cr) {
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  if (has_rgba_visual(widget)) {
+    cairo_set_source_rgba(cr, 0, 0, 0, 0);
+    cairo_paint(cr);
+  } else {
+    GdkWindow* window = gtk_widget_get_window(widget);
+    Display* display = GDK_WINDOW_XDISPLAY(window);
+    int scale = gdk_window_get_scale_factor(window);
+    int width = gdk_window_get_width(window) * scale;
+    int height = gdk_window_get_height(window) * scale;
+    XClearArea(display, GDK_WINDOW_XID(window), 0, 0, 0, 0, False);
+    cairo_surface_t* tray =
+        cairo_xlib_surface_create(display, GDK_WINDOW_XID(window),
+                                  GDK_VISUAL_XVISUAL(gdk_window_get_visual(window)), width, height);
+    cairo_surface_set_device_scale(tray, scale, scale);
+    cairo_set_source_surface(cr, tray, 0, 0);
+    cairo_paint(cr);
+    cairo_surface_destroy(tray);
+  }
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
 }
 
 }  // namespace
@@ -77,13 +113,16 @@ TrayIcon::TrayIcon(StatusItemSettings settings) : settings_(std::move(settings))
       if (settings_.on_menu_event) settings_.on_menu_event(item);
     };
   }
+  // Trays come and go: a tray that starts, or starts again, announces itself to
+  // root-window listeners, so the icon docks then instead of polling for it.
+  GdkWindow* root = gdk_get_default_root_window();
+  gdk_window_set_events(root, GdkEventMask(gdk_window_get_events(root) | GDK_STRUCTURE_MASK));
+  gdk_window_add_filter(root, on_root_event, this);
   if (!request_dock()) create_plug(false);
-  // Trays come and go: keep asking while the plug is not embedded.
-  dock_timer_ = g_timeout_add(500, on_dock_timer, this);
 }
 
 TrayIcon::~TrayIcon() {
-  if (dock_timer_) g_source_remove(dock_timer_);
+  gdk_window_remove_filter(gdk_get_default_root_window(), on_root_event, this);
   if (auto* menu = dynamic_cast<GtkMenuHandle*>(settings_.menu.get())) menu->on_activate = nullptr;
   if (plug_) gtk_widget_destroy(plug_);
   if (surface_) cairo_surface_destroy(surface_);
@@ -100,6 +139,8 @@ void TrayIcon::create_plug(bool argb) {
   gtk_widget_add_events(plug_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
                                    GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK |
                                    GDK_POINTER_MOTION_MASK);
+  // GTK destroys a plug whose tray went away.
+  g_signal_connect(plug_, "destroy", G_CALLBACK(on_plug_destroyed), this);
   g_signal_connect(plug_, "draw", G_CALLBACK(on_draw), this);
   g_signal_connect(plug_, "button-press-event", G_CALLBACK(on_button), this);
   g_signal_connect(plug_, "button-release-event", G_CALLBACK(on_button), this);
@@ -109,6 +150,11 @@ void TrayIcon::create_plug(bool argb) {
   gtk_widget_set_tooltip_text(plug_, settings_.tooltip.c_str());
   apply_size();
   gtk_widget_realize(plug_);
+  // Without an ARGB visual the tray's own background shows through.
+  if (!has_rgba_visual(plug_)) {
+    GdkWindow* window = gtk_widget_get_window(plug_);
+    XSetWindowBackgroundPixmap(GDK_WINDOW_XDISPLAY(window), GDK_WINDOW_XID(window), ParentRelative);
+  }
   gtk_widget_show_all(plug_);
 }
 
@@ -140,19 +186,22 @@ bool TrayIcon::request_dock() {
   return true;
 }
 
-gboolean TrayIcon::on_dock_timer(gpointer self) {
+GdkFilterReturn TrayIcon::on_root_event(GdkXEvent* xevent, GdkEvent* /*event*/, gpointer self) {
   auto* icon = static_cast<TrayIcon*>(self);
-  run_guarded_on_main([icon] {
-    Display* display = x_display();
-    if (!display) return;
-    ::Window owner = tray_owner(display);
-    bool embedded = icon->plug_ && gtk_plug_get_embedded(GTK_PLUG(icon->plug_));
-    // A new tray, or the old one went away: dock again.
-    if (owner != None && (owner != icon->docked_to_ || !embedded)) {
-      if (owner != icon->docked_to_) icon->request_dock();
-    }
-  });
-  return G_SOURCE_CONTINUE;
+  const auto* x = static_cast<const XEvent*>(xevent);
+  if (x->type != ClientMessage) return GDK_FILTER_CONTINUE;
+  Display* display = x->xclient.display;
+  if (x->xclient.message_type == XInternAtom(display, "MANAGER", False) &&
+      static_cast<Atom>(x->xclient.data.l[1]) == tray_selection(display))
+    run_guarded_on_main([icon] { icon->request_dock(); });
+  return GDK_FILTER_CONTINUE;
+}
+
+void TrayIcon::on_plug_destroyed(GtkWidget* widget, gpointer self) {
+  auto* icon = static_cast<TrayIcon*>(self);
+  if (icon->plug_ != widget) return;
+  icon->plug_ = nullptr;
+  icon->docked_to_ = None;
 }
 
 bool TrayIcon::set_image(const StatusPicture& picture) {
@@ -191,14 +240,7 @@ gboolean TrayIcon::on_draw(GtkWidget* widget, cairo_t* cr, gpointer self) {
   int aw = gtk_widget_get_allocated_width(widget);
   int ah = gtk_widget_get_allocated_height(widget);
   cairo_save(cr);
-  if (gdk_screen_get_rgba_visual(gtk_widget_get_screen(widget)) == gtk_widget_get_visual(widget)) {
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgba(cr, 0, 0, 0, 0);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-  } else {
-    gtk_render_background(gtk_widget_get_style_context(widget), cr, 0, 0, aw, ah);
-  }
+  clear_to_tray(widget, cr);
   if (icon->surface_ && icon->height_ > 0) {
     double scale = kShownHeight / icon->height_;
     double w = icon->width_ * scale;
@@ -228,6 +270,14 @@ void TrayIcon::deliver(StatusItemEvent event) {
 
 gboolean TrayIcon::on_button(GtkWidget* /*widget*/, GdkEventButton* event, gpointer self) {
   auto* icon = static_cast<TrayIcon*>(self);
+  // GTK reports a double click as press, release, press, double press, release:
+  // the double press stands for the second click, so its release is no click.
+  if (event->type == GDK_BUTTON_RELEASE && event->button == icon->multi_click_button_) {
+    icon->multi_click_button_ = 0;
+    return TRUE;
+  }
+  if (event->type == GDK_2BUTTON_PRESS || event->type == GDK_3BUTTON_PRESS)
+    icon->multi_click_button_ = event->button;
   if (event->type == GDK_3BUTTON_PRESS) return TRUE;
   StatusItemEvent out = icon->event_at(event->x_root, event->y_root);
   out.kind =

@@ -30,7 +30,8 @@ class TrayIcon final : public StatusItem {
   static gboolean on_button(GtkWidget* widget, GdkEventButton* event, gpointer self);
   static gboolean on_crossing(GtkWidget* widget, GdkEventCrossing* event, gpointer self);
   static gboolean on_motion(GtkWidget* widget, GdkEventMotion* event, gpointer self);
-  static gboolean on_dock_timer(gpointer self);
+  static GdkFilterReturn on_root_event(GdkXEvent* xevent, GdkEvent* event, gpointer self);
+  static void on_plug_destroyed(GtkWidget* widget, gpointer self);
 
   // Asks the tray to embed the plug; false while there is no tray.
   bool request_dock();
@@ -45,7 +46,8 @@ class TrayIcon final : public StatusItem {
   uint32_t width_ = 0;
   uint32_t height_ = 0;
   unsigned long docked_to_ = 0;
-  guint dock_timer_ = 0;
+  // The button of a double or triple press whose release is still to come.
+  guint multi_click_button_ = 0;
 };
 
 // The picture as a premultiplied Cairo surface; null when it is not width x height x 4 bytes.

@@ -6,6 +6,7 @@
   desktop.py colours X Y W H    "WARM LIGHT": how many pixels of the area are
                                 warm (red well above blue: the running glyph is
                                 marigold) and light grey (the paused glyph)
+  desktop.py pixel X Y          "R G B" of one pixel of the screen
 """
 import sys
 
@@ -64,6 +65,12 @@ def colours(x, y, w, h):
     return 0
 
 
+def pixel(x, y):
+    picture = Gdk.pixbuf_get_from_window(Gdk.get_default_root_window(), x, y, 1, 1)
+    print(*picture.get_pixels()[:3])
+    return 0
+
+
 if __name__ == '__main__':
     if sys.argv[1] == 'menu':
         sys.exit(menu())
@@ -71,4 +78,6 @@ if __name__ == '__main__':
         sys.exit(shot(sys.argv[2], *map(int, sys.argv[3:])))
     if sys.argv[1] == 'colours':
         sys.exit(colours(*map(int, sys.argv[2:6])))
+    if sys.argv[1] == 'pixel':
+        sys.exit(pixel(*map(int, sys.argv[2:4])))
     sys.exit(2)

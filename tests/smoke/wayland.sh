@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The real binary in a Wayland session: a headless Wayland compositor runs beside
+# the X display, as XWayland runs beside a Wayland desktop. The program must come
+# up on X11 there, and say in one line what is missing when no X display exists.
+# Usage: wayland.sh BUILD_DIR   (run under xvfb-run)
+set -euo pipefail
+
+build_dir=$(cd "$1" && pwd)
+work=$(mktemp -d)
+app_pid=""
+compositor_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$compositor_pid" ] && kill "$compositor_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_DATA_HOME="$work/data" \
+  XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+fail() { echo "wayland: FAILED: $*" >&2; exit 1; }
+
+wait_for() {  # wait_for SECONDS COMMAND...
+  local deadline=$((SECONDS + $1)); shift
+  until "$@" >/dev/null 2>&1; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.2
+  done
+}
+
+[ -n "${DISPLAY:-}" ] || fail "no X display: run under xvfb-run"
+weston --backend=headless-backend.so --socket=wayland-test --idle-time=0 --no-config \
+  >"$work/compositor.log" 2>&1 &
+compositor_pid=$!
+wait_for 10 test -S "$XDG_RUNTIME_DIR/wayland-test" || fail "the compositor did not start"
+export WAYLAND_DISPLAY=wayland-test
+
+# 1. With both displays: up on X11, its window on the X display, nothing on stderr.
+"$build_dir/zorvanto" 2>"$work/app.err" &
+app_pid=$!
+wait_for 15 xdotool search --name '^Zorvanto$' ||
+  { cat "$work/app.err" >&2; fail "no window on the X display"; }
+sleep 1
+kill -0 "$app_pid" 2>/dev/null || { cat "$work/app.err" >&2; fail "the program ended"; }
+kill "$app_pid"; wait "$app_pid" 2>/dev/null || true; app_pid=""
+[ -s "$work/app.err" ] && { cat "$work/app.err" >&2; fail "the program wrote to standard error"; }
+echo "wayland: with a Wayland compositor and an X display the program runs on X11"
+
+# 2. Wayland only: a failed start with one line that names the missing display.
+status=0
+env -u DISPLAY "$build_dir/zorvanto" 2>"$work/app.err" || status=$?
+[ "$status" != 0 ] || fail "started without an X display"
+[ "$(wc -l <"$work/app.err")" -le 1 ] || { cat "$work/app.err" >&2; fail "more than one line"; }
+grep -q 'X11 display.*DISPLAY' "$work/app.err" ||
+  { cat "$work/app.err" >&2; fail "the error does not name the X display"; }
+echo "wayland: without an X display: status $status, \"$(cat "$work/app.err")\""
+echo "wayland: passed"
