@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The status item in a Wayland session: a headless sway with waybar's tray (a
-# status-notifier host); the application on sway's XWayland. Passes when the
-# item is registered with waybar's watcher and its glyph is on the bar's
-# screenshot (grim). Runs as an unprivileged user, since sway refuses root.
+# status-notifier host) started after the application, which runs on sway's
+# XWayland. Passes when the item registers with waybar's watcher and its glyph
+# is on the bar's screenshot (grim). Runs as an unprivileged user, since sway
+# refuses root.
 # Usage: bash tests/wayland/run.sh BUILD_DIR
 set -euo pipefail
 
@@ -70,6 +71,14 @@ WAYLAND_DISPLAY=$(ls "$XDG_RUNTIME_DIR" | grep -m1 '^wayland-[0-9]*$')
 export WAYLAND_DISPLAY
 wait_for 10 test -s "$work/display" || fail "no XWayland display"
 
+# The application first, the bar a moment later: the item moves to the
+# watcher that appears after it started.
+DISPLAY=$(cat "$work/display") GDK_BACKEND=x11 "$app" >"$work/app.log" 2>&1 &
+app_pid=$!
+pids+=("$app_pid")
+sleep 2
+kill -0 "$app_pid" 2>/dev/null || fail "the application ended"
+
 cat >"$XDG_CONFIG_HOME/waybar/config" <<'CONF'
 { "layer": "top", "position": "top", "height": 28, "modules-right": ["tray"],
   "tray": { "icon-size": 20, "spacing": 4 } }
@@ -81,11 +90,6 @@ registered() {
     --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher \
     RegisteredStatusNotifierItems
 }
-wait_for 15 registered || fail "no status notifier watcher from waybar"
-
-DISPLAY=$(cat "$work/display") GDK_BACKEND=x11 "$app" >"$work/app.log" 2>&1 &
-app_pid=$!
-pids+=("$app_pid")
 wait_for 15 sh -c "gdbus call --session --dest org.kde.StatusNotifierWatcher \
   --object-path /StatusNotifierWatcher --method org.freedesktop.DBus.Properties.Get \
   org.kde.StatusNotifierWatcher RegisteredStatusNotifierItems | grep -q 'StatusNotifierItem-$app_pid-'" ||
