@@ -56,6 +56,16 @@ ClickTarget click_target(double px, double py, const platform::StatusRect& rect,
 }
 
 void on_tray_icon_event(platform::App& app, const platform::StatusItemEvent& event) {
+  // A host that reports the action names the part itself; its event carries no
+  // button rectangle worth keeping.
+  if (event.part) {
+    if (event.kind != platform::StatusEventKind::Click) return;
+    if (*event.part == platform::StatusItemPart::Glyph)
+      toggle_timer(app);
+    else
+      shell::open_popover(app);
+    return;
+  }
   if (event.kind != platform::StatusEventKind::DoubleClick)
     app.desktop().positioner().record(event.rect);
   if (event.kind != platform::StatusEventKind::Click ||

@@ -8,6 +8,7 @@
 
 #include "menubar/click_zone.h"
 #include "menubar/main_tray.h"
+#include "menubar/pill_picture.h"
 #include "menubar/pill_renderer.h"
 #include "menubar/tray_texts.h"
 #include "platform/clock.h"
@@ -150,6 +151,7 @@ void paint_tray(platform::App& app, platform::StatusItem& item, TrayState state,
   // A failed drawing keeps the old picture, key and click zone.
   if (!pill) return;
   item.set_image(platform::StatusPicture{std::move(pill->rgba), pill->width, pill->height});
+  item.set_picture_parts(pill_parts(text));
   TRAY_GLYPH_RATIO_PPM.store(glyph_ratio_ppm(pill->glyph_ratio));
   TRAY_IMAGE_WIDTH_PX.store(pill->width_px);
   *painted = std::move(key);

@@ -27,6 +27,9 @@ enum class StatusEventKind { Click, DoubleClick, Enter, Move, Leave };
 enum class MouseButton { Left, Right, Middle };
 enum class ButtonState { Up, Down };
 
+// The part of the item a host named when it reported an action itself.
+enum class StatusItemPart { Glyph, BesideGlyph };
+
 struct StatusItemEvent {
   StatusEventKind kind = StatusEventKind::Move;
   // The pointer, physical pixels.
@@ -38,6 +41,18 @@ struct StatusItemEvent {
   // Clicks only.
   ButtonState state = ButtonState::Up;
   std::string id;
+  // Set when the host reported the action rather than the pointer over the
+  // item (a panel over the session bus): `rect` is then no button's rectangle,
+  // and the part decides instead of the pointer position.
+  std::optional<StatusItemPart> part;
+};
+
+// Where the status glyph lies in a picture: a circle, pixels from the top left.
+struct GlyphCircle {
+  double centre_x = 0;
+  double centre_y = 0;
+  double radius = 0;
+  bool operator==(const GlyphCircle&) const = default;
 };
 
 // A picture in straight (not premultiplied) RGBA, rows from the top.
@@ -45,6 +60,16 @@ struct StatusPicture {
   std::vector<uint8_t> rgba;
   uint32_t width = 0;
   uint32_t height = 0;
+};
+
+// What hosts that show a small square icon and a text of their own take from
+// the picture: where its glyph lies, the text it shows, and a copy of the text
+// as wide as any it may change to, so their label keeps its width.
+struct StatusPictureParts {
+  GlyphCircle glyph;
+  std::string text;
+  std::string text_guide;
+  bool operator==(const StatusPictureParts&) const = default;
 };
 
 // One item in the desktop's status area. Main thread only; changes answer
@@ -56,6 +81,11 @@ class StatusItem {
   // Shows the picture 18 points high at its own aspect ratio, in its own colours.
   virtual bool set_image(const StatusPicture& picture) = 0;
   virtual bool set_tooltip(const std::string& text) = 0;
+  // Set after each new picture; items that show only the picture ignore it.
+  virtual bool set_picture_parts(const StatusPictureParts& parts) {
+    (void)parts;
+    return true;
+  }
   // Where the item is on screen now; none while it is not shown.
   virtual std::optional<StatusRect> rect() = 0;
 };
@@ -63,6 +93,7 @@ class StatusItem {
 struct StatusItemSettings {
   std::string id;
   StatusPicture icon;
+  StatusPictureParts icon_parts;
   bool icon_as_template = false;
   std::string tooltip;
   std::shared_ptr<Menu> menu;

@@ -7,6 +7,7 @@
 #include "menubar/click_zone.h"
 #include "menubar/clock_thread.h"
 #include "menubar/idle_watcher.h"
+#include "menubar/pill_picture.h"
 #include "menubar/pill_renderer.h"
 #include "menubar/status_item_events.h"
 #include "menubar/tray_texts.h"
@@ -115,6 +116,7 @@ std::optional<std::string> setup_menu_bar(platform::App& app, const SetupThreads
   platform::StatusItemSettings settings =
       menubar::tray_builder_tooltip(menubar::tray_builder_main());
   settings.icon = platform::StatusPicture{pill->rgba, pill->width, pill->height};
+  settings.icon_parts = menubar::pill_parts(menubar::zero_duration_text());
   settings.icon_as_template = false;
   settings.menu = *menu.value;
   settings.menu_on_left_click = false;

@@ -14,6 +14,7 @@ using platform::Monitor;
 using platform::MouseButton;
 using platform::StatusEventKind;
 using platform::StatusItemEvent;
+using platform::StatusItemPart;
 using platform::StatusRect;
 
 constexpr uint32_t kPpm108 = 351852;
@@ -111,6 +112,26 @@ TEST_F(Events, OtherEventsOnlyFeedThePositioner) {
   EXPECT_EQ(t.desktop->positioner().recorded(), (StatusRect{1, 2, 3, 4}));
   EXPECT_EQ(t.toggles(), 0);
   EXPECT_FALSE(t.popover().visible);
+}
+
+TEST_F(Events, HostNamedPartDecidesWherePointerWouldNot) {
+  // A host reporting the action gives no button rectangle: the pointer sits
+  // on the glyph by the geometry, yet the host's part wins, and nothing is recorded.
+  auto host = [this](StatusItemPart part) {
+    StatusItemEvent e = click(1010);
+    e.part = part;
+    return e;
+  };
+  t.desktop->positioner().record({1, 2, 3, 4});
+  on_tray_icon_event(*t.app, host(StatusItemPart::BesideGlyph));
+  EXPECT_TRUE(t.popover().visible);
+  EXPECT_EQ(t.toggles(), 0);
+  on_tray_icon_event(*t.app, host(StatusItemPart::Glyph));
+  EXPECT_EQ(t.toggles(), 1);
+  EXPECT_TRUE(t.popover().visible);
+  on_tray_icon_event(*t.app, host(StatusItemPart::BesideGlyph));
+  EXPECT_FALSE(t.popover().visible);
+  EXPECT_EQ(t.desktop->positioner().recorded(), (StatusRect{1, 2, 3, 4}));
 }
 
 TEST_F(Events, ToggleTimerEmitsOrShows) {

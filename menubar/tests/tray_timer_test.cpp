@@ -161,6 +161,23 @@ TEST_F(TrayPainting, YesterdaysOfferShowsZero) {
   EXPECT_EQ(item->tooltips.back(), "Zorvanto \xE2\x80\x94 sin timer activo");
 }
 
+TEST_F(TrayPainting, EveryPictureComesWithItsTextAndZeroedGuide) {
+  TrayTimerUpdate u;
+  u.started_at_ms = kNoon - 65'000;
+  u.base_secs = 3600 * 13;
+  u.label = "Work";
+  apply_tray_timer(*t.app, u);
+  ASSERT_EQ(item->parts.size(), item->images.size());
+  EXPECT_EQ(item->parts.back().text, "13:01");
+  EXPECT_EQ(item->parts.back().text_guide, "00:00");
+  EXPECT_EQ(item->parts.back().glyph, (platform::GlyphCircle{18, 18, 14}));
+  // Same minute: neither the picture nor its texts are set again.
+  t.desktop->fake_clock().advance_ms(1000);
+  refresh_tray(*t.app);
+  EXPECT_EQ(item->parts.size(), item->images.size());
+  EXPECT_EQ(item->parts.back().text, "13:01");
+}
+
 TEST_F(TrayPainting, UnchangedKeySetsNoPicture) {
   shell::tray_painted_state(*t.app).value.set("Paused 0:00");
   std::size_t images = item->images.size();

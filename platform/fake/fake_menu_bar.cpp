@@ -37,6 +37,12 @@ bool FakeStatusItem::set_image(const StatusPicture& picture) {
   return true;
 }
 
+bool FakeStatusItem::set_picture_parts(const StatusPictureParts& p) {
+  if (refuse_changes) return false;
+  parts.push_back(p);
+  return true;
+}
+
 bool FakeStatusItem::set_tooltip(const std::string& text) {
   if (refuse_changes) return false;
   tooltips.push_back(text);

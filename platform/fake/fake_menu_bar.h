@@ -68,11 +68,13 @@ class FakeStatusItem final : public StatusItem {
  public:
   explicit FakeStatusItem(StatusItemSettings settings) : settings(std::move(settings)) {
     images.push_back(this->settings.icon);
+    parts.push_back(this->settings.icon_parts);
     tooltips.push_back(this->settings.tooltip);
   }
   const std::string& id() const override { return settings.id; }
   bool set_image(const StatusPicture& picture) override;
   bool set_tooltip(const std::string& text) override;
+  bool set_picture_parts(const StatusPictureParts& p) override;
   std::optional<StatusRect> rect() override { return on_screen; }
 
   // Delivers an event as the desktop would.
@@ -82,6 +84,8 @@ class FakeStatusItem final : public StatusItem {
   StatusItemSettings settings;
   // The icon it was built with first.
   std::vector<StatusPicture> images;
+  // The glyph and texts given with each picture, the first from the settings.
+  std::vector<StatusPictureParts> parts;
   std::vector<std::string> tooltips;
   std::optional<StatusRect> on_screen;
   bool refuse_changes = false;

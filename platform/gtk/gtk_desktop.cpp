@@ -19,10 +19,20 @@ std::string current_dir() {
   return text;
 }
 
+std::string lowercase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(g_ascii_tolower(c));
+  return out;
+}
+
 }  // namespace
 
 GtkDesktop::GtkDesktop(std::vector<std::string> args)
-    : args_(std::move(args)), deep_links_(std::string(config::kDeepLinkScheme), args_) {}
+    : args_(std::move(args)),
+      status_items_(
+          std::string(g_get_user_config_dir()) + "/" + std::string(config::kProductName),
+          NotifierIdentity{lowercase(config::kProductName), std::string(config::kProductName)}),
+      deep_links_(std::string(config::kDeepLinkScheme), args_) {}
 
 InstanceClaim GtkDesktop::claim_single_instance(SecondInstanceCallback on_second_instance) {
   instance_.emplace(default_instance_dir());

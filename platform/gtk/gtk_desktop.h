@@ -12,8 +12,8 @@
 #include "platform/gtk/gtk_desktop_shell.h"
 #include "platform/gtk/gtk_menus.h"
 #include "platform/gtk/gtk_self_updater.h"
+#include "platform/gtk/session_status_items.h"
 #include "platform/gtk/single_instance.h"
-#include "platform/gtk/tray_icon.h"
 #include "platform/gtk/web_window.h"
 #include "platform/gtk/x11_global_shortcuts.h"
 #include "platform/gtk/x11_idle_time.h"
@@ -31,7 +31,7 @@ class GtkDesktop final : public Desktop {
 
   EventLoop& loop() override { return loop_; }
   Notifications& notifications() override { return notifications_; }
-  StatusItems& status_items() override { return tray_icons_; }
+  StatusItems& status_items() override { return status_items_; }
   Menus& menus() override { return menus_; }
   Positioner& positioner() override { return positioner_; }
   Autostart& autostart() override { return autostart_; }
@@ -53,7 +53,7 @@ class GtkDesktop final : public Desktop {
   std::vector<std::string> args_;
   GlibEventLoop loop_;
   DbusNotifications notifications_;
-  TrayIcons tray_icons_;
+  SessionStatusItems status_items_;
   GtkMenus menus_;
   Positioner positioner_{true};
   XdgAutostart autostart_{std::string(config::kProductName)};

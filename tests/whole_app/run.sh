@@ -5,7 +5,7 @@
 #   SCENARIO: a script beside this one (default whole_app.mjs), run as
 #   SCENARIO WEBDRIVER_PORT APP_WRAPPER ARTIFACT_DIR
 #   ZORVANTO_TEST_WM: openbox (default) or none
-#   ZORVANTO_TEST_TRAY: trayer (default) or none
+#   ZORVANTO_TEST_TRAY: trayer (default), xfce4-panel (a status-notifier host) or none
 set -euo pipefail
 
 build_dir=$(cd "$1" && pwd)
@@ -89,6 +89,15 @@ case "${ZORVANTO_TEST_TRAY:-trayer}" in
     start "$work/tray.log" trayer --edge top --align right --widthtype request --height 24 \
       --transparent false --tint 0x202020 --SetDockType true
     wait_for 5 xdotool search --class trayer || fail "no system tray"
+    ;;
+  xfce4-panel)
+    # One panel on top with the status tray, which hosts status-notifier items.
+    mkdir -p "$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml"
+    cp "$here/xfce4-panel.xml" "$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml/"
+    start "$work/tray.log" xfce4-panel
+    wait_for 15 gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+      --method org.freedesktop.DBus.GetNameOwner org.kde.StatusNotifierWatcher ||
+      fail "no status notifier watcher"
     ;;
   none) ;;
   *) fail "unknown ZORVANTO_TEST_TRAY ${ZORVANTO_TEST_TRAY}" ;;
