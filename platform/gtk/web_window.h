@@ -3,10 +3,12 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <memory>
 #include <string>
 
 #include "config/app_context.h"
 #include "platform/desktop.h"
+#include "platform/gtk/content_shape.h"
 #include "platform/window.h"
 
 namespace zorvanto::platform::gtk {
@@ -36,6 +38,7 @@ class WebWindow final : public Window {
   bool hide() override;
   bool set_focus() override;
   bool set_position(PhysicalPosition position) override;
+  bool set_content_area(std::optional<ContentArea> area) override;
 
   void send_event(const std::string& event, const Json& payload);
 
@@ -52,6 +55,7 @@ class WebWindow final : public Window {
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   WebKitWebContext* web_context_ = nullptr;
+  std::unique_ptr<ContentShape> shape_;  // transparent windows only
 };
 
 // The embedded asset protocol's scheme and origin.
