@@ -76,6 +76,7 @@ GdkFilterReturn filter_x_event(GdkXEvent* xevent, GdkEvent* /*event*/, gpointer 
     });
     return GDK_FILTER_CONTINUE;
   }
+  if (event->type != FocusOut && event->type != GenericEvent) return GDK_FILTER_CONTINUE;
   bool swallow = false;
   run_guarded_on_main([&] { swallow = self->is_own_grab_focus_out(*event); });
   return swallow ? GDK_FILTER_REMOVE : GDK_FILTER_CONTINUE;
