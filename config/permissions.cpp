@@ -101,7 +101,8 @@ const std::vector<AreaCommands>& area_commands() {
         "set_title_bar_style",
         "set_theme",
         "set_background_color",
-        "toggle_maximize"},
+        "toggle_maximize",
+        "set_content_area"},
        {"get_all_windows",    "scale_factor",
         "inner_position",     "outer_position",
         "inner_size",         "outer_size",
@@ -303,7 +304,8 @@ Capability popover_capability() {
       .webviews = {},
       .permissions = {"core:default", "core:window:allow-show", "core:window:allow-hide",
                       "core:window:allow-set-focus", "core:window:allow-is-visible",
-                      "autostart:default", "notification:default", "positioner:default"},
+                      "core:window:allow-set-content-area", "autostart:default",
+                      "notification:default", "positioner:default"},
   };
 }
 

@@ -19,6 +19,22 @@ CommandResult window_command(App& app, const PageMessage& message, bool (Window:
   return CommandResult::success();
 }
 
+// {"area": {"x", "y", "width", "height", "radius"}} or {"area": null}.
+std::optional<std::optional<ContentArea>> content_area_argument(const Json& args) {
+  if (!args.is_object() || !args.contains("area")) return std::nullopt;
+  const Json& area = args["area"];
+  if (area.is_null()) return std::optional<ContentArea>();
+  if (!area.is_object()) return std::nullopt;
+  double values[5];
+  const char* keys[5] = {"x", "y", "width", "height", "radius"};
+  for (int i = 0; i < 5; ++i) {
+    if (!area.contains(keys[i]) || !area[keys[i]].is_number()) return std::nullopt;
+    values[i] = area[keys[i]].get<double>();
+  }
+  return std::optional<ContentArea>(
+      ContentArea{values[0], values[1], values[2], values[3], values[4]});
+}
+
 }  // namespace
 
 std::optional<CommandResult> App::run_builtin(const PageMessage& message) {
@@ -31,6 +47,16 @@ std::optional<CommandResult> App::run_builtin(const PageMessage& message) {
   if (command == "plugin:window|show") return window_command(*this, message, &Window::show);
   if (command == "plugin:window|set_focus") {
     return window_command(*this, message, &Window::set_focus);
+  }
+  if (command == "plugin:window|set_content_area") {
+    std::optional<std::optional<ContentArea>> area = content_area_argument(args);
+    if (!area) return CommandResult::failure("invalid args for command " + command);
+    Window* window = target_window(*this, message);
+    if (!window) return CommandResult::failure("window not found");
+    if (!window->set_content_area(*area)) {
+      return CommandResult::failure("the window refused the command");
+    }
+    return CommandResult::success();
   }
   if (command == "plugin:window|is_visible") {
     Window* window = target_window(*this, message);

@@ -1,5 +1,6 @@
 #include "platform/positioner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -14,6 +15,14 @@ int32_t saturating_i32(double value) {
   return static_cast<int32_t>(value);
 }
 
+PhysicalPosition keep_on_monitor(double x, double y, PhysicalSize size, const Monitor& monitor) {
+  double mx = monitor.position.x, my = monitor.position.y;
+  double high_x = std::max(mx + monitor.size.width - size.width, mx);
+  double high_y = std::max(my + monitor.size.height - size.height, my);
+  return {saturating_i32(std::round(std::min(high_x, std::max(mx, x)))),
+          saturating_i32(std::round(std::min(high_y, std::max(my, y))))};
+}
+
 void Positioner::record(const StatusRect& rect) {
   std::lock_guard lock(mutex_);
   rect_ = rect;
@@ -26,13 +35,18 @@ std::optional<StatusRect> Positioner::recorded() const {
 
 bool Positioner::move_below_centre(Window& window) const {
   std::optional<StatusRect> rect = recorded();
-  if (!rect || !window.current_monitor()) return false;
+  std::optional<Monitor> own = window.current_monitor();
+  if (!rect || !own) return false;
+  std::vector<Monitor> monitors = window.available_monitors();
+  const Monitor* under =
+      monitor_containing(monitors, rect->left + rect->width * 0.5, rect->top + rect->height * 0.5);
   PhysicalSize size = window.outer_size();
   int32_t left = saturating_i32(rect->left);
   int32_t top = saturating_i32(below_item_ ? rect->top + rect->height : rect->top);
   int32_t width = saturating_i32(rect->width);
   int64_t x = int64_t{left} + width / 2 - int64_t{size.width} / 2;
-  return window.set_position({saturating_i32(static_cast<double>(x)), top});
+  return window.set_position(
+      keep_on_monitor(static_cast<double>(x), top, size, under ? *under : *own));
 }
 
 }  // namespace zorvanto::platform

@@ -19,8 +19,9 @@ class Positioner {
   // Keeps the event's rectangle, in the event's own units.
   void record(const StatusRect& rect);
   std::optional<StatusRect> recorded() const;
-  // Moves the window so its top-left is at (L + W div 2 - ww div 2, T); false
-  // without a record, without a monitor for the window, or when refused.
+  // Moves the window so its top-left is at (L + W div 2 - ww div 2, T), kept
+  // inside the monitor under the item's centre (else the window's own monitor);
+  // false without a record, without a monitor for the window, or when refused.
   bool move_below_centre(Window& window) const;
 
  private:
@@ -28,6 +29,11 @@ class Positioner {
   mutable std::mutex mutex_;
   std::optional<StatusRect> rect_;
 };
+
+// The top-left nearest to (x, y) that keeps a window of `size` inside
+// `monitor`; on a monitor smaller than the window, the window's left or top edge
+// goes to the monitor's. Rounded half away from zero and saturated to i32.
+PhysicalPosition keep_on_monitor(double x, double y, PhysicalSize size, const Monitor& monitor);
 
 // A double converted to i32, truncated toward zero and saturated; NaN gives 0.
 int32_t saturating_i32(double value);

@@ -36,6 +36,17 @@ inline const Monitor* monitor_containing(const std::vector<Monitor>& monitors, d
   return nullptr;
 }
 
+// The part of a window its page paints: a rectangle with rounded corners, in the
+// window's logical pixels.
+struct ContentArea {
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+  double corner_radius = 0;
+  bool operator==(const ContentArea&) const = default;
+};
+
 enum class WindowEventKind { Focused, Unfocused };
 
 struct WindowEvent {
@@ -58,6 +69,9 @@ class Window {
   virtual bool hide() = 0;
   virtual bool set_focus() = 0;
   virtual bool set_position(PhysicalPosition position) = 0;
+  // Where the window is transparent but nothing composites the screen, it shows
+  // and takes input only within this area (none: the whole window).
+  virtual bool set_content_area(std::optional<ContentArea> area) = 0;
 };
 
 }  // namespace zorvanto::platform

@@ -1,6 +1,5 @@
 #include "shell/popover_window.h"
 
-#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -49,14 +48,7 @@ std::optional<platform::PhysicalPosition> fallback_popover_position(
   double cy = rect.top + rect.height * 0.5;
   const platform::Monitor* under = platform::monitor_containing(monitors, cx, cy);
   if (!under) return std::nullopt;
-  double mx = under->position.x, my = under->position.y;
-  double ww = size.width, wh = size.height;
-  double high_x = std::max(mx + under->size.width - ww, mx);
-  double x = std::min(high_x, std::max(mx, cx - ww * 0.5));
-  double high_y = std::max(my + under->size.height - wh, my);
-  double y = std::min(high_y, std::max(my, rect.top + rect.height));
-  return platform::PhysicalPosition{platform::saturating_i32(std::round(x)),
-                                    platform::saturating_i32(std::round(y))};
+  return platform::keep_on_monitor(cx - size.width * 0.5, rect.top + rect.height, size, *under);
 }
 
 platform::Window* popover_window(platform::App& app) { return app.window(kPopoverLabel); }

@@ -16,7 +16,7 @@ AccessList popover_access_list() {
 
 TEST(AccessListTest, ResolvesTheGrantedCommandsPerArea) {
   const AccessList list = popover_access_list();
-  EXPECT_EQ(list.size(), 117u);
+  EXPECT_EQ(list.size(), 118u);
 
   std::map<std::string, int> per_area;
   for (const auto& [name, grants] : list.commands()) {
@@ -27,7 +27,7 @@ TEST(AccessListTest, ResolvesTheGrantedCommandsPerArea) {
       {"plugin:app", 8},   {"plugin:autostart", 3},  {"plugin:event", 4},
       {"plugin:image", 5}, {"plugin:menu", 22},      {"plugin:notification", 16},
       {"plugin:path", 8},  {"plugin:positioner", 3}, {"plugin:resources", 1},
-      {"plugin:tray", 12}, {"plugin:webview", 4},    {"plugin:window", 31},
+      {"plugin:tray", 12}, {"plugin:webview", 4},    {"plugin:window", 32},
   };
   EXPECT_EQ(per_area, expected);
 }
@@ -84,7 +84,7 @@ TEST(AccessListTest, WindowPatternIsParsedOncePerGrant) {
         ++parses;
         return popover_window_pattern(text);
       });
-  EXPECT_EQ(parses, 118);  // 117 commands, is_visible twice
+  EXPECT_EQ(parses, 119);  // 118 commands, is_visible twice
   EXPECT_THROW(popover_window_pattern("[popover"), platform::Panic);
 }
 

@@ -143,7 +143,7 @@ TEST_F(AppContextTest, CarriesIconAccessListAndTheGivenAssets) {
   EXPECT_EQ(context.default_window_icon.width, 32u);
   EXPECT_EQ(context.default_window_icon.height, 32u);
   EXPECT_EQ(context.default_window_icon.rgba.size(), 4096u);
-  EXPECT_EQ(context.access_list.size(), 117u);
+  EXPECT_EQ(context.access_list.size(), 118u);
   EXPECT_FALSE(context.manifests.empty());
   EXPECT_EQ(context.assets.entries().size(), embedded_assets().entries().size());
   EXPECT_TRUE(context.assets.get("/index.html").has_value());

@@ -40,11 +40,39 @@ struct Popover : ::testing::Test {
 
 TEST_F(Popover, PositionerPlacementComesFirst) {
   window().monitor = Monitor{{0, 0}, {2880, 1800}, 2};
+  window().monitors = {*window().monitor};
   window().size = {896, 1236};
   t.desktop->positioner().record({1000.7, 3.9, 45, 48});
   show_popover(*t.app, POPOVER_ATTEMPTS);
   EXPECT_EQ(window().position, (PhysicalPosition{1000 + 22 - 448, 3}));
   EXPECT_EQ(window().calls, (std::vector<std::string>{"set_position", "show", "set_focus"}));
+}
+
+// The recorded rectangle's placement is kept inside the monitor under the item,
+// as the fallback's is; off every monitor, inside the window's own.
+TEST_F(Popover, PositionerPlacementStaysOnTheMonitor) {
+  Monitor screen{{0, 0}, {1280, 800}, 1};
+  Monitor left_of_it{{-1920, 0}, {1920, 1080}, 1};
+  struct Case {
+    StatusRect item;
+    std::vector<Monitor> monitors;
+    PhysicalPosition expected;
+  } cases[] = {
+      {{600, 0, 40, 24}, {screen}, {396, 0}},               // room on both sides: unchanged
+      {{1223, 1, 56, 22}, {screen}, {832, 1}},              // right-aligned tray: 1027 + 448 > 1280
+      {{10, 0, 40, 24}, {screen}, {0, 0}},                  // -194 pulled to the left edge
+      {{600, 776, 40, 24}, {screen}, {396, 182}},           // bottom tray: 776 + 618 > 800
+      {{-30, 0, 24, 24}, {screen, left_of_it}, {-448, 0}},  // the item's monitor, not the window's
+      {{5000, 0, 40, 24}, {screen}, {832, 0}},              // item on no monitor: the window's
+  };
+  for (const Case& c : cases) {
+    window().monitor = screen;
+    window().monitors = c.monitors;
+    window().size = {448, 618};
+    t.desktop->positioner().record(c.item);
+    show_popover(*t.app, POPOVER_ATTEMPTS);
+    EXPECT_EQ(window().position, c.expected) << "item at " << c.item.left << "," << c.item.top;
+  }
 }
 
 TEST_F(Popover, FallsBackToTheItemRectangle) {

@@ -69,6 +69,13 @@ bool FakeWindow::set_position(PhysicalPosition new_position) {
   return true;
 }
 
+bool FakeWindow::set_content_area(std::optional<ContentArea> area) {
+  calls.push_back("set_content_area");
+  if (refuse_commands) return false;
+  content_area = area;
+  return true;
+}
+
 void FakeNotifications::show(const std::string& title, const std::string& body) {
   std::lock_guard lock(mutex_);
   shown_.emplace_back(title, body);

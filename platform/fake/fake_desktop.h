@@ -55,6 +55,7 @@ class FakeWindow final : public Window {
   bool hide() override;
   bool set_focus() override;
   bool set_position(PhysicalPosition position) override;
+  bool set_content_area(std::optional<ContentArea> area) override;
 
   bool visible = false;
   PhysicalSize size{448, 618};
@@ -62,6 +63,7 @@ class FakeWindow final : public Window {
   std::optional<Monitor> monitor;
   std::vector<Monitor> monitors;
   std::optional<PhysicalPosition> position;
+  std::optional<ContentArea> content_area;
   bool refuse_commands = false;
   std::vector<std::string> calls;
 

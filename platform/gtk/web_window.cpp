@@ -123,6 +123,7 @@ WebWindow::WebWindow(const config::AppContext& context, const config::WindowConf
       gtk_widget_set_visual(window_, rgba);
     }
     g_signal_connect(window_, "draw", G_CALLBACK(clear_background), nullptr);
+    shape_ = std::make_unique<ContentShape>(window_);
     GdkRGBA clear = {0, 0, 0, 0};
     webkit_web_view_set_background_color(view_, &clear);
   }
@@ -265,6 +266,11 @@ bool WebWindow::set_focus() {
 bool WebWindow::set_position(PhysicalPosition position) {
   int scale = gtk_widget_get_scale_factor(window_);
   gtk_window_move(GTK_WINDOW(window_), position.x / scale, position.y / scale);
+  return true;
+}
+
+bool WebWindow::set_content_area(std::optional<ContentArea> area) {
+  if (shape_) shape_->set_area(area);
   return true;
 }
 

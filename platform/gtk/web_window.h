@@ -10,6 +10,7 @@
 #include "platform/browser.h"
 #include "platform/desktop.h"
 #include "platform/gtk/page_bridge.h"
+#include "platform/gtk/content_shape.h"
 #include "platform/window.h"
 
 namespace zorvanto::platform::gtk {
@@ -41,6 +42,7 @@ class WebWindow final : public Window {
   bool hide() override;
   bool set_focus() override;
   bool set_position(PhysicalPosition position) override;
+  bool set_content_area(std::optional<ContentArea> area) override;
 
   void send_event(const std::string& event, const Json& payload);
 
@@ -58,6 +60,7 @@ class WebWindow final : public Window {
   WebKitWebView* view_ = nullptr;
   WebKitWebContext* web_context_ = nullptr;
   std::unique_ptr<PageBridge> bridge_;
+  std::unique_ptr<ContentShape> shape_;  // transparent windows only
 };
 
 // The embedded asset protocol's scheme and origin.

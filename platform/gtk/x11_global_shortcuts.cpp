@@ -2,6 +2,7 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
@@ -68,13 +69,23 @@ bool key_exists(Display* dpy, uint32_t keycode) {
 
 GdkFilterReturn filter_x_event(GdkXEvent* xevent, GdkEvent* /*event*/, gpointer data) {
   auto* event = static_cast<XEvent*>(xevent);
+  auto* self = static_cast<X11GlobalShortcuts*>(data);
   if (event->type == KeyPress || event->type == KeyRelease) {
-    auto* self = static_cast<X11GlobalShortcuts*>(data);
     run_guarded_on_main([&] {
       self->on_key_event(event->xkey.keycode, event->xkey.state, event->type == KeyPress);
     });
+    return GDK_FILTER_CONTINUE;
   }
-  return GDK_FILTER_CONTINUE;
+  if (event->type != FocusOut && event->type != GenericEvent) return GDK_FILTER_CONTINUE;
+  bool swallow = false;
+  run_guarded_on_main([&] { swallow = self->is_own_grab_focus_out(*event); });
+  return swallow ? GDK_FILTER_REMOVE : GDK_FILTER_CONTINUE;
+}
+
+// A grab's focus change: the focus stays where it was, only the keyboard's
+// events go to the grabbing client until the grab ends.
+bool is_grab_mode(int mode) {
+  return mode == NotifyGrab || mode == XINotifyPassiveGrab;  // XINotifyGrab == NotifyGrab
 }
 
 void keys_changed(GdkKeymap* /*keymap*/, gpointer data) {
@@ -101,6 +112,11 @@ void X11GlobalShortcuts::attach() {
   // One press per hold: without this the server reports auto-repeat as release/press pairs.
   Bool supported = False;
   XkbSetDetectableAutoRepeat(dpy, True, &supported);
+  int first_event = 0;
+  int first_error = 0;
+  if (!XQueryExtension(dpy, "XInputExtension", &input_extension_, &first_event, &first_error)) {
+    input_extension_ = -1;
+  }
   gdk_window_add_filter(nullptr, filter_x_event, this);
   keymap_handler_ = g_signal_connect(gdk_keymap_get_for_display(gdk_display_get_default()),
                                      "keys-changed", G_CALLBACK(keys_changed), this);
@@ -184,6 +200,47 @@ void X11GlobalShortcuts::on_key_event(uint32_t keycode, unsigned state, bool pre
     handler(press ? ShortcutState::Pressed : ShortcutState::Released);
     return;
   }
+}
+
+bool X11GlobalShortcuts::is_own_grab_focus_out(const XEvent& event) const {
+  if (grabs_.empty()) return false;
+  bool grab_focus_out = false;
+  if (event.type == FocusOut) {
+    grab_focus_out = is_grab_mode(event.xfocus.mode);
+  } else if (event.type == GenericEvent && event.xcookie.extension == input_extension_ &&
+             event.xcookie.evtype == XI_FocusOut && event.xcookie.data != nullptr) {
+    grab_focus_out = is_grab_mode(static_cast<const XIFocusOutEvent*>(event.xcookie.data)->mode);
+  }
+  return grab_focus_out && own_press_queued();
+}
+
+// The server sends the focus change of a passive grab just before the key press
+// that started it, so after a round trip that press waits in our queue when the
+// grab was one of ours.
+bool X11GlobalShortcuts::own_press_queued() const {
+  Display* dpy = x_display();
+  if (dpy == nullptr) return false;
+  XSync(dpy, False);
+  struct Search {
+    const std::vector<Grab>* grabs;
+    unsigned ignored;
+    bool found;
+  } search{&grabs_, LockMask | num_lock_mask(dpy), false};
+  // Looks at every queued event and takes none (the predicate never answers True).
+  auto look = [](Display* /*dpy*/, XEvent* queued, XPointer arg) -> Bool {
+    auto* s = reinterpret_cast<Search*>(arg);
+    if (queued->type != KeyPress) return False;
+    for (const Grab& entry : *s->grabs) {
+      if (entry.keycode == queued->xkey.keycode &&
+          entry.x_modifiers == (queued->xkey.state & ~s->ignored)) {
+        s->found = true;
+      }
+    }
+    return False;
+  };
+  XEvent unused;
+  XCheckIfEvent(dpy, &unused, look, reinterpret_cast<XPointer>(&search));
+  return search.found;
 }
 
 void X11GlobalShortcuts::on_keymap_changed() {

@@ -87,6 +87,25 @@ TEST_F(AppDispatch, WindowCommandsActOnTheCallersWindow) {
   EXPECT_FALSE(call("plugin:window|hide", {{"label", "missing"}}).ok);
 }
 
+TEST_F(AppDispatch, ContentAreaIsSetOrClearedAndBadAreasRefused) {
+  auto* popover = desktop_->fake_window("popover");
+  Json area = {{"x", 34}, {"y", 24}, {"width", 380}, {"height", 275.5}, {"radius", 13}};
+  ASSERT_TRUE(call("plugin:window|set_content_area", {{"area", area}}).ok);
+  EXPECT_EQ(popover->content_area, (ContentArea{34, 24, 380, 275.5, 13}));
+  ASSERT_TRUE(call("plugin:window|set_content_area", {{"area", nullptr}}).ok);
+  EXPECT_EQ(popover->content_area, std::nullopt);
+
+  Json no_radius = area;
+  no_radius.erase("radius");
+  Json text_width = area;
+  text_width["width"] = "380";
+  for (const Json& args : {Json::object(), Json{{"area", no_radius}}, Json{{"area", text_width}},
+                           Json{{"area", Json::array({34, 24, 380, 275, 13})}}}) {
+    EXPECT_FALSE(call("plugin:window|set_content_area", args).ok) << args.dump();
+  }
+  EXPECT_EQ(popover->calls, (std::vector<std::string>{"set_content_area", "set_content_area"}));
+}
+
 TEST_F(AppDispatch, EventsReachOnlySubscribedPages) {
   app_->emit("day-changed", "2026-12-15");
   ASSERT_TRUE(call("plugin:event|listen", {{"event", "day-changed"}, {"handler", 3}}).ok);

@@ -6,12 +6,23 @@ import { listen, type EventHandler, type UnlistenFn } from './event';
 export const POPOVER_LABEL = 'popover';
 export const FOCUS_CHANGED_EVENT = 'window-focus-changed';
 
+/** The part of the window the page paints, in CSS pixels of the window. */
+export interface ContentArea {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+  radius: number;
+}
+
 export interface PageWindow {
   readonly label: string;
   hide(): Promise<void>;
   show(): Promise<void>;
   setFocus(): Promise<void>;
   isVisible(): Promise<boolean>;
+  /** Where the screen cannot show the window's transparency, the window keeps to this area (null: all of it). */
+  setContentArea(area: ContentArea | null): Promise<void>;
   /** Focus gained (true) or lost (false). */
   onFocusChanged(handler: EventHandler<boolean>): Promise<UnlistenFn>;
 }
@@ -27,6 +38,7 @@ function pageWindow(label: string): PageWindow {
     show: () => windowCommand<void>(label, 'show'),
     setFocus: () => windowCommand<void>(label, 'set_focus'),
     isVisible: async () => (await windowCommand<unknown>(label, 'is_visible')) === true,
+    setContentArea: (area) => invoke<void>('plugin:window|set_content_area', { label, area }),
     onFocusChanged: (handler) => listen<boolean>(FOCUS_CHANGED_EVENT, handler),
   };
 }
