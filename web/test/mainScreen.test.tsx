@@ -124,7 +124,7 @@ describe.skipIf(!live)('Main screen on the local backend', () => {
     render(<App />);
     // The first test left 15 minutes on Internal today.
     const row = await screen.findByRole('button', { name: /^Internal/ }, { timeout: 10_000 });
-    expect(row.getAttribute('title')).toContain('Click to continue');
+    expect(row.parentElement!.querySelector('[data-hint]')?.textContent).toContain('Click to continue');
     fireEvent.contextMenu(row);
     const dialog = screen.getByRole('dialog');
     expect(within(dialog).getByRole('heading').textContent).toBe('Today on Internal');
