@@ -13,15 +13,16 @@ interface KeyIdentity {
   code: string;
 }
 
+// By the physical key first: some keymaps give Alt a "Meta" key value.
 const SUPER_CODE = /^(OS|Meta)(Left|Right)$/;
-const SUPER_KEYS: ReadonlySet<string> = new Set(['Super', 'Meta', 'OS']);
+const SUPER_KEYS: ReadonlySet<string> = new Set(['Super', 'OS']);
 
-export function isSuperKey(event: KeyIdentity): boolean {
+function isSuperKey(event: KeyIdentity): boolean {
   return SUPER_CODE.test(event.code) || SUPER_KEYS.has(event.key);
 }
 
 /** The Super keys that are down now, left and right apart. */
-export class SuperKeyTracker {
+class SuperKeyTracker {
   private readonly down = new Set<string>();
 
   keyDown(event: KeyIdentity): void {
