@@ -8,6 +8,7 @@
 #include "config/asset_server.h"
 #include "platform/gtk/automation.h"
 #include "platform/gtk/bench_probe.h"
+#include "platform/gtk/emoji_chooser_keys.h"
 #include "platform/gtk/navigation_policy.h"
 #include "platform/gtk/navigation_rule.h"
 #include "platform/threads.h"
@@ -74,6 +75,7 @@ Monitor to_monitor(GdkMonitor* monitor) {
 WebWindow::WebWindow(const config::AppContext& context, const config::WindowConfig& settings,
                      PageHost& host, const WebWindowOptions& options)
     : context_(context), host_(host), label_(settings.label) {
+  release_emoji_chooser_keys();
   WebKitWebsiteDataManager* data =
       webkit_website_data_manager_new("base-data-directory", options.data_dir.c_str(),
                                       "base-cache-directory", options.cache_dir.c_str(), nullptr);

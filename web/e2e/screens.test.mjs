@@ -95,6 +95,27 @@ describe('the popover page', { concurrency: false }, () => {
     assert.equal((await lastTray()).label, 'Website redesign · Design');
     assert.equal((await lastTray()).signedIn, true);
 
+    // The start-earlier buttons' tooltips sit clear of every control.
+    for (const name of ['Started 5 minutes earlier', 'Another amount']) {
+      const pill = page.getByRole('button', { name });
+      assert.equal(await pill.getAttribute('title'), null, `${name}: no tooltip of the web view's own`);
+      await pill.hover();
+      const hint = page.locator('[data-hint]', { hasText: name });
+      await until(() => hint.evaluate((e) => getComputedStyle(e).opacity === '1'), `the hint "${name}"`);
+      const covered = await hint.evaluate((e) => {
+        const r = e.getBoundingClientRect();
+        return [...document.querySelectorAll('button, input, a, [role=switch]')]
+          .filter((c) => {
+            const b = c.getBoundingClientRect();
+            return b.width > 0 && r.left < b.right && b.left < r.right && r.top < b.bottom && b.top < r.bottom;
+          })
+          .map((c) => c.getAttribute('aria-label') ?? c.textContent);
+      });
+      assert.deepEqual(covered, [], `controls under the hint "${name}"`);
+    }
+    await screenshot(page, 'hint-earlier');
+    await page.mouse.move(1, 1);
+
     await page.getByRole('button', { name: 'Started 15 minutes earlier' }).click();
     await until(async () => (await lastTray()).startedAtMs === started - 900_000, 'the earlier start');
 
@@ -159,7 +180,7 @@ describe('the popover page', { concurrency: false }, () => {
 
   it('switches to Spanish and back, and keeps settings across visits', async () => {
     await page.getByRole('button', { name: 'Settings' }).click();
-    await page.getByRole('switch', { name: 'Open when you log in to your Mac' }).waitFor();
+    await page.getByRole('switch', { name: 'Open when you log in', exact: true }).waitFor();
     await screenshot(page, 'settings');
 
     await page.getByRole('button', { name: 'Español' }).click();
@@ -168,14 +189,14 @@ describe('the popover page', { concurrency: false }, () => {
     await page.getByRole('button', { name: 'English' }).click();
     await page.getByText('Keyboard shortcuts').waitFor();
 
-    await page.getByRole('switch', { name: 'Open when you log in to your Mac' }).click();
+    await page.getByRole('switch', { name: 'Open when you log in', exact: true }).click();
     await page.getByRole('radiogroup', { name: 'Ask about time away after' }).getByRole('radio', { name: '30' }).click();
     assert.equal((await calls('set_prefs')).at(-1).args.prefs.idleMin, 30);
     await page.getByRole('button', { name: 'Back' }).click();
     await page.getByLabel('Search projects and tasks').waitFor();
 
     await page.getByRole('button', { name: 'Settings' }).click();
-    const autostart = page.getByRole('switch', { name: 'Open when you log in to your Mac' });
+    const autostart = page.getByRole('switch', { name: 'Open when you log in', exact: true });
     await autostart.waitFor();
     assert.equal(await autostart.getAttribute('aria-checked'), 'true');
     const chosen = page.getByRole('radiogroup', { name: 'Ask about time away after' }).getByRole('radio', { name: '30' });

@@ -58,6 +58,16 @@ describe('acceleratorFromEvent', () => {
   ])('%j → %j', (event, text) => {
     expect(acceleratorFromEvent(event)).toBe(text);
   });
+
+  // Where the web view sets no flag for Super, the caller says whether it is held.
+  it.each([
+    [press('KeyK', { ctrlKey: true }), true, 'Control+Super+KeyK'],
+    [press('KeyT', { ctrlKey: true, altKey: true }), true, 'Control+Alt+Super+KeyT'],
+    [press('KeyK', { ctrlKey: true, altKey: true, metaKey: true }), false, 'Control+Alt+KeyK'],
+    [press('KeyK'), true, null],
+  ])('%j with Super held %j → %j', (event, superHeld, text) => {
+    expect(acceleratorFromEvent(event, superHeld)).toBe(text);
+  });
 });
 
 it.each([
@@ -72,14 +82,17 @@ it.each([
   expect(isModifierOnlyCode(code)).toBe(only);
 });
 
+// The stored text is the same on both desktops; only its label differs.
 it.each([
-  ['Control+Alt+Super+KeyT', '⌃⌥⌘T'],
-  ['Control+Alt+Space', '⌃⌥ Space'],
-  ['Control+F5', '⌃ F5'],
-  ['Shift+Super+Alt+Digit7', '⇧⌘⌥7'],
-  ['Control+Alt+Backslash', '⌃⌥\\'],
-  ['Control+Alt+ArrowLeft', '⌃⌥←'],
-  ['Control+Alt+Quote', "⌃⌥'"],
-])('acceleratorLabel(%s) is %s', (text, label) => {
-  expect(acceleratorLabel(text)).toBe(label);
+  ['Control+Alt+Super+KeyT', '⌃⌥⌘T', 'Ctrl+Alt+Super+T'],
+  ['Control+Alt+Space', '⌃⌥ Space', 'Ctrl+Alt+Space'],
+  ['Control+F5', '⌃ F5', 'Ctrl+F5'],
+  ['Shift+Super+Alt+Digit7', '⇧⌘⌥7', 'Shift+Super+Alt+7'],
+  ['Control+Super+KeyK', '⌃⌘K', 'Ctrl+Super+K'],
+  ['Control+Alt+Backslash', '⌃⌥\\', 'Ctrl+Alt+\\'],
+  ['Control+Alt+ArrowLeft', '⌃⌥←', 'Ctrl+Alt+←'],
+  ['Control+Alt+Quote', "⌃⌥'", "Ctrl+Alt+'"],
+])('acceleratorLabel(%s) is %s on the Mac and %s on Linux', (text, mac, linux) => {
+  expect(acceleratorLabel(text, 'mac')).toBe(mac);
+  expect(acceleratorLabel(text, 'linux')).toBe(linux);
 });

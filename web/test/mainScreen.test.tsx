@@ -123,8 +123,15 @@ describe.skipIf(!live)('Main screen on the local backend', () => {
   it("corrects today's total through the last entry with adjust_entry", async () => {
     render(<App />);
     // The first test left 15 minutes on Internal today.
-    const row = await screen.findByRole('button', { name: /^Internal/ }, { timeout: 10_000 });
-    expect(row.getAttribute('title')).toContain('Click to continue');
+    // Today's rows take the recent ones' place once they load; the today row carries the hint.
+    const row = await waitFor(
+      () => {
+        const found = screen.getByRole('button', { name: /^Internal/ });
+        expect(found.parentElement!.querySelector('[data-hint]')?.textContent).toContain('Click to continue');
+        return found;
+      },
+      { timeout: 10_000 },
+    );
     fireEvent.contextMenu(row);
     const dialog = screen.getByRole('dialog');
     expect(within(dialog).getByRole('heading').textContent).toBe('Today on Internal');

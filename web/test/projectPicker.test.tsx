@@ -78,7 +78,8 @@ describe('ProjectPicker', () => {
   it("edits today's rows by right click or the pencil, with the budget in the tooltip", () => {
     const { onEditToday, onPick } = renderPicker();
     const row = screen.getByRole('button', { name: /^Internal/ });
-    expect(row.getAttribute('title')).toBe('Click to continue · 1:30 of 10h used');
+    expect(row.hasAttribute('title')).toBe(false);
+    expect(row.parentElement!.querySelector('[data-hint]')?.textContent).toBe('Click to continue · 1:30 of 10h used');
     fireEvent.contextMenu(row);
     fireEvent.click(screen.getByRole('button', { name: "Edit today's time" }));
     expect(onEditToday).toHaveBeenCalledTimes(2);

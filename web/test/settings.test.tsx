@@ -49,8 +49,9 @@ describe('shortcut recorder', () => {
     expect(open.textContent).toBe('Type a shortcut…');
     await waitFor(() => expect(sentPrefs().at(-1)).toMatchObject({ shortcutOpen: null, shortcutToggle: null }));
 
-    // The toggle's default: Control+Alt+Super+S.
-    fireEvent.keyDown(open, { code: 'KeyS', key: 's', ctrlKey: true, altKey: true, metaKey: true });
+    // The toggle's default, Control+Alt+Super+S, as WebKitGTK sends it: Super only as its own key.
+    fireEvent.keyDown(open, { code: 'OSLeft', key: 'Super', ctrlKey: true, altKey: true });
+    fireEvent.keyDown(open, { code: 'KeyS', key: 's', ctrlKey: true, altKey: true });
     expect(within(open.parentElement!).getByRole('alert').textContent).toBe(
       'Another app already uses that shortcut. Try a different one.',
     );
@@ -86,6 +87,27 @@ describe('shortcut recorder', () => {
     expect(currentPrefs().shortcutToggle).toBeNull();
   });
 
+  it('takes Super from its own key presses, not from metaKey', async () => {
+    renderSettings();
+    const open = recorder('Open Zorvanto');
+    const alert = () => within(open.parentElement!).queryByRole('alert')?.textContent ?? null;
+    fireEvent.click(open);
+    // Alt reported with metaKey, as where the keymap puts Meta on Alt: still one modifier.
+    fireEvent.keyDown(open, { code: 'KeyK', key: 'k', altKey: true, metaKey: true });
+    expect(alert()).toContain("That one can't be used.");
+    // Super pressed and released again: no longer held.
+    fireEvent.keyDown(open, { code: 'OSLeft', key: 'Super' });
+    fireEvent.keyUp(open, { code: 'OSLeft', key: 'Super' });
+    fireEvent.keyDown(open, { code: 'KeyK', key: 'k', ctrlKey: true });
+    expect(alert()).toContain("That one can't be used.");
+    fireEvent.keyDown(open, { code: 'OSRight', key: 'Super', ctrlKey: true });
+    await act(async () => {
+      fireEvent.keyDown(open, { code: 'KeyK', key: 'k', ctrlKey: true });
+    });
+    expect(currentPrefs().shortcutOpen).toBe('Control+Super+KeyK');
+    expect(open.textContent).toBe('Ctrl+Super+K');
+  });
+
   it('cancels on blur and registers the stored shortcuts again', async () => {
     renderSettings();
     const open = recorder('Open Zorvanto');
@@ -99,7 +121,7 @@ describe('shortcut recorder', () => {
 describe('settings rows', () => {
   it('shows start at login once the shell answers and takes the value read back', async () => {
     renderSettings();
-    const row = await screen.findByRole('switch', { name: 'Open when you log in to your Mac' });
+    const row = await screen.findByRole('switch', { name: 'Open when you log in' });
     expect(row.getAttribute('aria-checked')).toBe('false');
     fireEvent.click(row);
     await waitFor(() => expect(row.getAttribute('aria-checked')).toBe('true'));

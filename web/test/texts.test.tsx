@@ -1,7 +1,7 @@
 import { act, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { localizeAuthError } from '../src/texts/authError';
-import { TEXTS, type Texts } from '../src/texts/table';
+import { TEXTS, TEXTS_BY_PLATFORM, type Texts } from '../src/texts/table';
 import { installFakeShell, removeFakeShell } from './fakeShell';
 
 const TOP_KEYS =
@@ -14,10 +14,56 @@ const PICKER_KEYS =
   );
 
 describe('text table', () => {
-  it.each(['en', 'es'] as const)('%s holds the 108 keys in table order', (code) => {
-    const texts = TEXTS[code];
+  it.each([
+    ['mac', 'en'],
+    ['mac', 'es'],
+    ['linux', 'en'],
+    ['linux', 'es'],
+  ] as const)('%s %s holds the 108 keys in table order', (platform, code) => {
+    const texts = TEXTS_BY_PLATFORM[platform][code];
     expect(Object.keys(texts)).toEqual([...TOP_KEYS, 'picker']);
     expect(Object.keys(texts.picker)).toEqual(PICKER_KEYS);
+  });
+
+  // The texts that name the Mac's keys or the Mac itself; jsdom, like the Linux web view, names no Mac.
+  it.each([
+    ['en', 'startAtLogin', 'Open when you log in to your Mac', 'Open when you log in'],
+    ['es', 'startAtLogin', 'Abrir al iniciar sesión en el Mac', 'Abrir al iniciar sesión'],
+    [
+      'en',
+      'scWeak',
+      "That one can't be used. Hold two of ⌃ ⌥ ⌘ and press a letter, number or F-key.",
+      "That one can't be used. Hold two of Ctrl, Alt and Super and press a letter, number or F-key.",
+    ],
+    [
+      'es',
+      'scWeak',
+      'Ese no sirve. Mantén dos de ⌃ ⌥ ⌘ y pulsa una letra, un número o una tecla F.',
+      'Ese no sirve. Mantén dos de Ctrl, Alt y Super y pulsa una letra, un número o una tecla F.',
+    ],
+    [
+      'en',
+      'scHint',
+      'These work from any app. Hold two of ⌃ ⌥ ⌘ and press a key; Delete removes one.',
+      'These work from any app. Hold two of Ctrl, Alt and Super and press a key; Delete removes one.',
+    ],
+    [
+      'es',
+      'scHint',
+      'Funcionan desde cualquier app. Mantén dos de ⌃ ⌥ ⌘ y pulsa una tecla; Suprimir lo quita.',
+      'Funcionan desde cualquier app. Mantén dos de Ctrl, Alt y Super y pulsa una tecla; Suprimir lo quita.',
+    ],
+  ] as const)('%s %s reads in the Mac and the Linux form', (code, key, mac, linux) => {
+    expect(TEXTS_BY_PLATFORM.mac[code][key]).toBe(mac);
+    expect(TEXTS_BY_PLATFORM.linux[code][key]).toBe(linux);
+    expect(TEXTS[code][key]).toBe(linux);
+  });
+
+  it('names no Mac key or the Mac anywhere in the Linux table', () => {
+    for (const code of ['en', 'es'] as const) {
+      const texts = Object.values(TEXTS_BY_PLATFORM.linux[code]).filter((v): v is string => typeof v === 'string');
+      for (const text of texts) expect(text).not.toMatch(/[⌃⌥⌘⇧]|\bMac\b/);
+    }
   });
 
   it('uses the typographic characters, never their ASCII stand-ins', () => {

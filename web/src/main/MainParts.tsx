@@ -2,6 +2,7 @@
 import type { RefObject } from 'react';
 import type { FailedOp } from '../data/queue';
 import type { BudgetUsage, RunningEntry } from '../data/types';
+import { stopKeyHint } from '../platform';
 import { targetLabel } from '../shell/targetLabel';
 import { formatClockTime, formatHM, formatHMS } from '../texts/formats';
 import { useLanguage, useTexts } from '../texts/language';
@@ -150,7 +151,7 @@ export function RunningCard(props: {
         <span aria-hidden="true" className="size-2.5 rounded-[2px] bg-marigold-500 dark:bg-ink-900" />
         {t.stopTimer}
         <kbd className="ml-1 rounded-[4px] border border-bone-50/25 px-1 font-sans text-[10.5px] leading-[15px] font-medium text-bone-50/60 dark:border-ink-900/25 dark:text-ink-900/55">
-          ⌘.
+          {stopKeyHint()}
         </kbd>
       </Button>
     </section>

@@ -16,6 +16,7 @@ import { useEntryChanges } from '../data/useEntryChanges';
 import { currentWeekStart } from '../data/weekStart';
 import { discardFailed, flushQueue, pendingCount, readFailed, retryFailed } from '../data/writeQueue';
 import { ProjectPicker } from '../picker/ProjectPicker';
+import { commandKeyHeld } from '../platform';
 import { SettingsScreen } from '../settings/SettingsScreen';
 import { Commands, shellCommand } from '../shell/commands';
 import { useShellPage } from '../shell/ShellPageContext';
@@ -167,7 +168,7 @@ export function MainScreen({ session }: { session: Session }) {
         else hidePopover();
         return;
       }
-      if (e.key === '.' && e.metaKey) {
+      if (e.key === '.' && commandKeyHeld(e)) {
         e.preventDefault();
         if (s.running !== null && !s.actions.stopPending && !s.showPrompt) void s.actions.stopAction();
       }

@@ -2,6 +2,7 @@ import { useEffect, useMemo, useRef, useState, type KeyboardEvent, type ReactNod
 import type { BudgetUsage, ProjectOption, RecentTarget, TimerTarget, TodayRow } from '../data/types';
 import { formatBudgetHours, formatHM } from '../texts/formats';
 import type { PickerTexts } from '../texts/table';
+import { HoverHint } from '../ui/HoverHint';
 import { FOCUS_RING, joinClasses } from '../ui/joinClasses';
 import { PencilIcon, PlayIcon, SearchIcon } from '../ui/icons';
 import { budgetFill, buildRows, type PickerRow } from './rows';
@@ -199,71 +200,73 @@ function Row({ row, indented, highlighted, usage, strings, onChoose, onHover, on
   if (row.section === 'today') titleParts.push(strings.todayRowTitle);
   if (usage !== null)
     titleParts.push(strings.budgetUsed(formatHM(usage.usedSeconds), formatBudgetHours(usage.budgetSeconds)));
+  const hint = titleParts.join(' · ');
   const fill = usage !== null ? budgetFill(usage.usedSeconds, usage.budgetSeconds) : null;
 
   return (
     <div className="group relative" onMouseEnter={onHover}>
-      <button
-        type="button"
-        data-highlighted={highlighted || undefined}
-        title={titleParts.length > 0 ? titleParts.join(' · ') : undefined}
-        onClick={onChoose}
-        onContextMenu={
-          onEdit !== null
-            ? (e) => {
-                e.preventDefault();
-                onEdit();
-              }
-            : undefined
-        }
-        className={joinClasses(
-          'relative flex w-full items-center gap-2.5 rounded-control py-2 text-left text-[12.5px]',
-          indented ? 'pl-9' : 'pl-6',
-          onEdit !== null ? 'pr-9' : 'pr-2.5',
-          highlighted ? 'bg-ink-900/5 dark:bg-white/8' : 'hover:bg-ink-900/5 dark:hover:bg-white/8',
-          FOCUS_RING,
-        )}
-      >
-        <PlayIcon
+      <HoverHint text={hint} align="left" block>
+        <button
+          type="button"
+          data-highlighted={highlighted || undefined}
+          onClick={onChoose}
+          onContextMenu={
+            onEdit !== null
+              ? (e) => {
+                  e.preventDefault();
+                  onEdit();
+                }
+              : undefined
+          }
           className={joinClasses(
-            'size-2.5 shrink-0',
-            highlighted ? 'text-ember-700 dark:text-marigold-400' : 'text-umber-400 dark:text-bone-50/35',
-          )}
-        />
-        <span
-          className={joinClasses(
-            'min-w-0 truncate text-ink-900 dark:text-bone-50/90',
-            row.sub !== null ? 'max-w-[72%]' : 'flex-1',
+            'relative flex w-full items-center gap-2.5 rounded-control py-2 text-left text-[12.5px]',
+            indented ? 'pl-9' : 'pl-6',
+            onEdit !== null ? 'pr-9' : 'pr-2.5',
+            highlighted ? 'bg-ink-900/5 dark:bg-white/8' : 'hover:bg-ink-900/5 dark:hover:bg-white/8',
+            FOCUS_RING,
           )}
         >
-          {row.label}
-        </span>
-        {row.sub !== null && (
-          <span className="ml-auto min-w-0 flex-1 truncate text-right text-[11.5px] text-umber-500 dark:text-bone-50/45">
-            {row.sub}
-          </span>
-        )}
-        {row.seconds !== undefined && (
-          <span className="shrink-0 font-mono text-[11.5px] text-ink-900 tabular-nums dark:text-bone-50/90">
-            {formatHM(row.seconds)}
-          </span>
-        )}
-        {fill !== null && (
-          <span
-            aria-hidden="true"
+          <PlayIcon
             className={joinClasses(
-              'absolute bottom-[3px] left-11 h-0.5 overflow-hidden rounded-full bg-ink-900/10 dark:bg-white/12',
-              onEdit !== null ? 'right-9' : 'right-2.5',
+              'size-2.5 shrink-0',
+              highlighted ? 'text-ember-700 dark:text-marigold-400' : 'text-umber-400 dark:text-bone-50/35',
+            )}
+          />
+          <span
+            className={joinClasses(
+              'min-w-0 truncate text-ink-900 dark:text-bone-50/90',
+              row.sub !== null ? 'max-w-[72%]' : 'flex-1',
             )}
           >
-            <span
-              data-tone={fill.tone}
-              className={joinClasses('block h-full rounded-full', BAR_TONE[fill.tone])}
-              style={{ width: `${fill.percent}%` }}
-            />
+            {row.label}
           </span>
-        )}
-      </button>
+          {row.sub !== null && (
+            <span className="ml-auto min-w-0 flex-1 truncate text-right text-[11.5px] text-umber-500 dark:text-bone-50/45">
+              {row.sub}
+            </span>
+          )}
+          {row.seconds !== undefined && (
+            <span className="shrink-0 font-mono text-[11.5px] text-ink-900 tabular-nums dark:text-bone-50/90">
+              {formatHM(row.seconds)}
+            </span>
+          )}
+          {fill !== null && (
+            <span
+              aria-hidden="true"
+              className={joinClasses(
+                'absolute bottom-[3px] left-11 h-0.5 overflow-hidden rounded-full bg-ink-900/10 dark:bg-white/12',
+                onEdit !== null ? 'right-9' : 'right-2.5',
+              )}
+            >
+              <span
+                data-tone={fill.tone}
+                className={joinClasses('block h-full rounded-full', BAR_TONE[fill.tone])}
+                style={{ width: `${fill.percent}%` }}
+              />
+            </span>
+          )}
+        </button>
+      </HoverHint>
       {onEdit !== null && (
         <button
           type="button"

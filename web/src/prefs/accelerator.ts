@@ -1,5 +1,7 @@
 // Global shortcut texts: which are valid, how a key press becomes one, and how
-// one is shown. The shell parses the same texts when it registers them.
+// one is shown. The shell parses the same texts when it registers them; they
+// are the same on every desktop, only their labels differ.
+import { platform, type DesktopPlatform } from '../platform';
 
 export const acceleratorModifiers = ['Control', 'Alt', 'Shift', 'Super'] as const;
 export type AcceleratorModifier = (typeof acceleratorModifiers)[number];
@@ -55,14 +57,18 @@ export interface KeyPress {
   metaKey: boolean;
 }
 
-/** The accelerator a key press makes, or null when it makes none that is valid. */
-export function acceleratorFromEvent(event: KeyPress): string | null {
+/**
+ * The accelerator a key press makes, or null when it makes none that is valid.
+ * `superHeld` says whether Super is down; web views that report Super through
+ * metaKey need not say.
+ */
+export function acceleratorFromEvent(event: KeyPress, superHeld = event.metaKey): string | null {
   if (!acceleratorKeyCodes.has(event.code)) return null;
   const parts: string[] = [];
   if (event.ctrlKey) parts.push('Control');
   if (event.altKey) parts.push('Alt');
   if (event.shiftKey) parts.push('Shift');
-  if (event.metaKey) parts.push('Super');
+  if (superHeld) parts.push('Super');
   parts.push(event.code);
   const text = parts.join('+');
   return isValidAccelerator(text) ? text : null;
@@ -72,12 +78,15 @@ export function isModifierOnlyCode(code: string): boolean {
   return /^(Control|Alt|Shift|Meta|OS)(Left|Right)$/.test(code) || code === 'CapsLock' || code === 'Fn';
 }
 
-const SYMBOLS: Record<string, string> = { Control: '⌃', Alt: '⌥', Shift: '⇧', Super: '⌘' };
+const MAC_SYMBOLS: Record<string, string> = { Control: '⌃', Alt: '⌥', Shift: '⇧', Super: '⌘' };
+const LINUX_NAMES: Record<string, string> = { Control: 'Ctrl', Alt: 'Alt', Shift: 'Shift', Super: 'Super' };
 
-export function acceleratorLabel(text: string): string {
+/** The Mac writes ⌃⌥⌘T and ⌃⌥ Space; Linux writes Ctrl+Alt+Super+T and Ctrl+Alt+Space. */
+export function acceleratorLabel(text: string, on: DesktopPlatform = platform): string {
   const parts = text.split('+');
   const key = parts.pop() ?? '';
-  const symbols = parts.map((p) => SYMBOLS[p] ?? p).join('');
   const shown = KEY_LABELS[key] ?? key.replace(/^(Key|Digit)(?=.)/, '');
+  if (on === 'linux') return [...parts.map((p) => LINUX_NAMES[p] ?? p), shown].join('+');
+  const symbols = parts.map((p) => MAC_SYMBOLS[p] ?? p).join('');
   return shown.length > 1 && symbols !== '' ? `${symbols} ${shown}` : `${symbols}${shown}`;
 }

@@ -1,6 +1,7 @@
 import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
 import { acceleratorFromEvent, acceleratorLabel, isModifierOnlyCode } from '../prefs/accelerator';
 import { suspendShortcuts, updatePrefs, usePrefs } from '../prefs/prefs';
+import { useSuperHeld } from '../prefs/superKey';
 import { useTexts } from '../texts/language';
 import { FOCUS_RING, joinClasses } from '../ui/joinClasses';
 
@@ -12,6 +13,7 @@ export function ShortcutRecorder({ field, other, label }: { field: Field; other:
   const value = prefs[field];
   const [recording, setRecording] = useState(false);
   const [message, setMessage] = useState<'scTaken' | 'scWeak' | null>(null);
+  const superHeld = useSuperHeld();
   const recordingRef = useRef(false);
   recordingRef.current = recording;
 
@@ -63,7 +65,7 @@ export function ShortcutRecorder({ field, other, label }: { field: Field; other:
     e.stopPropagation();
     if (e.key === 'Escape') return cancel();
     if (e.key === 'Backspace' || e.key === 'Delete') return void commit(null);
-    const accelerator = acceleratorFromEvent(e);
+    const accelerator = acceleratorFromEvent(e, superHeld(e));
     if (accelerator !== null) return void commit(accelerator);
     if (isModifierOnlyCode(e.code)) return;
     setMessage('scWeak');

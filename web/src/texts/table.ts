@@ -1,6 +1,7 @@
 // Every text the page shows, in both languages. The two records share their keys
 // (the type below enforces it); functions carry the plural and number forms.
 import { SiteName } from '../config';
+import { platform, type DesktopPlatform } from '../platform';
 
 const en = {
   loadingApp: "Loading Zorvanto",
@@ -251,4 +252,28 @@ const es: Texts = {
   },
 };
 
-export const TEXTS: { readonly en: Texts; readonly es: Texts } = { en, es };
+// The texts that name the Mac's keys or the Mac itself, as a Linux desktop has them.
+type PlatformForms = Pick<Texts, 'startAtLogin' | 'scWeak' | 'scHint'>;
+
+const linuxForms: { readonly en: PlatformForms; readonly es: PlatformForms } = {
+  en: {
+    startAtLogin: "Open when you log in",
+    scWeak: "That one can't be used. Hold two of Ctrl, Alt and Super and press a letter, number or F-key.",
+    scHint: "These work from any app. Hold two of Ctrl, Alt and Super and press a key; Delete removes one.",
+  },
+  es: {
+    startAtLogin: "Abrir al iniciar sesión",
+    scWeak: "Ese no sirve. Mantén dos de Ctrl, Alt y Super y pulsa una letra, un número o una tecla F.",
+    scHint: "Funcionan desde cualquier app. Mantén dos de Ctrl, Alt y Super y pulsa una tecla; Suprimir lo quita.",
+  },
+};
+
+type Table = { readonly en: Texts; readonly es: Texts };
+
+export const TEXTS_BY_PLATFORM: Readonly<Record<DesktopPlatform, Table>> = {
+  mac: { en, es },
+  linux: { en: { ...en, ...linuxForms.en }, es: { ...es, ...linuxForms.es } },
+};
+
+/** The table of the desktop the page runs on. */
+export const TEXTS: Table = TEXTS_BY_PLATFORM[platform];

@@ -1,6 +1,7 @@
 // The small pieces every screen uses.
 import type { ButtonHTMLAttributes, ReactNode } from 'react';
 import { useTexts } from '../texts/language';
+import { HoverHint } from './HoverHint';
 import { FOCUS_RING, joinClasses } from './joinClasses';
 
 /** Marks the running timer. */
@@ -35,19 +36,20 @@ export interface PillButtonProps extends Omit<ButtonHTMLAttributes<HTMLButtonEle
 
 export function PillButton({ label, className, type = 'button', ...rest }: PillButtonProps) {
   return (
-    <button
-      type={type}
-      aria-label={label}
-      title={label}
-      className={joinClasses(
-        'rounded-full border border-ink-900/12 px-2 py-px text-[11px] tabular-nums text-umber-600 transition-colors',
-        'hover:border-ink-900/25 hover:text-ink-900 disabled:opacity-50',
-        'dark:border-white/16 dark:text-bone-50/60 dark:hover:border-white/30 dark:hover:text-bone-50',
-        FOCUS_RING,
-        className,
-      )}
-      {...rest}
-    />
+    <HoverHint text={label}>
+      <button
+        type={type}
+        aria-label={label}
+        className={joinClasses(
+          'rounded-full border border-ink-900/12 px-2 py-px text-[11px] tabular-nums text-umber-600 transition-colors',
+          'hover:border-ink-900/25 hover:text-ink-900 disabled:opacity-50',
+          'dark:border-white/16 dark:text-bone-50/60 dark:hover:border-white/30 dark:hover:text-bone-50',
+          FOCUS_RING,
+          className,
+        )}
+        {...rest}
+      />
+    </HoverHint>
   );
 }
 

@@ -1,3 +1,5 @@
+import { platformOf } from '../platform';
+
 // What runs before the first render: the theme follows the system appearance
 // live, and a desktop whose tray is not at the top gets no notch.
 const DARK_QUERY = '(prefers-color-scheme: dark)';
@@ -12,5 +14,5 @@ export function applyTheme(root: HTMLElement = document.documentElement): () => 
 }
 
 export function applyPlatformClass(root: HTMLElement = document.documentElement, userAgent = navigator.userAgent): void {
-  if (!userAgent.includes('Mac')) root.classList.add('platform-bottom-tray');
+  if (platformOf(userAgent) !== 'mac') root.classList.add('platform-bottom-tray');
 }
