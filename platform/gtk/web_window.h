@@ -9,8 +9,8 @@
 #include "config/app_context.h"
 #include "platform/browser.h"
 #include "platform/desktop.h"
-#include "platform/gtk/page_bridge.h"
 #include "platform/gtk/content_shape.h"
+#include "platform/gtk/page_bridge.h"
 #include "platform/window.h"
 
 namespace zorvanto::platform::gtk {
