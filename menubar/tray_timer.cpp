@@ -157,19 +157,6 @@ void paint_tray(platform::App& app, platform::StatusItem& item, TrayState state,
   *painted = std::move(key);
 }
 
-namespace {
-
-// Setting a tooltip costs the desktop a round of work even when the text is the
-// same, and a running timer refreshes every second.
-void set_tooltip_if_changed(platform::App& app, platform::StatusItem& item, std::string text) {
-  auto shown = shell::tray_tooltip_state(app).value.lock();
-  if (*shown == text) return;
-  item.set_tooltip(text);
-  *shown = std::move(text);
-}
-
-}  // namespace
-
 void refresh_tray(platform::App& app) {
   std::shared_ptr<platform::StatusItem> item = main_tray(app);
   if (!item) return;
@@ -179,7 +166,7 @@ void refresh_tray(platform::App& app) {
     uint64_t secs = running_secs(timer->started_at_ms, timer->base_secs,
                                  platform::now_ms(app.desktop().clock()));
     paint_tray(app, *item, TrayState::Running, secs);
-    set_tooltip_if_changed(app, *item, timer->label + " \u2014 " + hms_text(secs));
+    item->set_tooltip(timer->label + " \u2014 " + hms_text(secs));
     return;
   }
   uint64_t secs = 0;
@@ -189,7 +176,7 @@ void refresh_tray(platform::App& app) {
     if (offer->day && *offer->day == today) secs = offer->secs;
   }
   paint_tray(app, *item, TrayState::Paused, secs);
-  set_tooltip_if_changed(app, *item, std::string(tray_texts(app)[kTooltipNoTimer]));
+  item->set_tooltip(std::string(tray_texts(app)[kTooltipNoTimer]));
 }
 
 void refresh_tray_task(platform::App& app) { refresh_tray(app); }

@@ -128,7 +128,6 @@ std::optional<std::string> setup_menu_bar(platform::App& app, const SetupThreads
   settings.on_menu_event = [&app, autostart_item, actions](const std::string& id) {
     menubar::on_tray_menu_event(autostart_item, actions, app, id);
   };
-  std::string tooltip = settings.tooltip;
   auto item = desktop.status_items().create(std::move(settings));
   if (!item) return item.error;
 
@@ -138,7 +137,6 @@ std::optional<std::string> setup_menu_bar(platform::App& app, const SetupThreads
   tray_painted_state(app).value.set(
       std::string(menubar::fmt_tray_state(menubar::TrayState::Paused)) + " " +
       menubar::zero_duration_text());
-  tray_tooltip_state(app).value.set(std::move(tooltip));
 
   // 10. Background work, once the status item and records are in place.
   threads.idle_watcher(app);

@@ -12,8 +12,7 @@ void manage_records(platform::AppBuilder& builder) {
       .manage<TrayLang>()
       .manage<TrayMenuHandles>()
       .manage<TrayResume>()
-      .manage<TrayPainted>()
-      .manage<TrayTooltip>();
+      .manage<TrayPainted>();
 }
 
 }  // namespace zorvanto::shell

@@ -99,12 +99,7 @@ struct TrayPainted {
   PoisonableMutex<std::string> value;
 };
 
-// The tooltip text last set on the status item; empty until the setup step.
-struct TrayTooltip {
-  PoisonableMutex<std::string> value;
-};
-
-// Registers the records, in order, with their initial values.
+// Registers the ten records, in order, with their initial values.
 void manage_records(platform::AppBuilder& builder);
 
 inline SignedIn& signed_in_state(platform::App& app) { return app.state<SignedIn>(); }
@@ -123,6 +118,5 @@ inline TrayMenuHandles& tray_menu_handles_state(platform::App& app) {
 }
 inline TrayResume& tray_resume_state(platform::App& app) { return app.state<TrayResume>(); }
 inline TrayPainted& tray_painted_state(platform::App& app) { return app.state<TrayPainted>(); }
-inline TrayTooltip& tray_tooltip_state(platform::App& app) { return app.state<TrayTooltip>(); }
 
 }  // namespace zorvanto::shell

@@ -2,6 +2,7 @@
 // Xvfb with a window manager and a system tray.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <gtk/gtkx.h>
 
 #include <algorithm>
 #include <chrono>
@@ -83,6 +84,17 @@ void close_up(const std::string& name, const platform::StatusRect& rect) {
   g_object_unref(shot);
 }
 
+// The tray's plug window: the only GtkPlug among the toplevels.
+GtkWidget* tray_plug() {
+  GList* toplevels = gtk_window_list_toplevels();
+  GtkWidget* plug = nullptr;
+  for (GList* it = toplevels; it; it = it->next) {
+    if (GTK_IS_PLUG(it->data)) plug = GTK_WIDGET(it->data);
+  }
+  g_list_free(toplevels);
+  return plug;
+}
+
 TEST(TrayDesktop, PillMenuAndPopover) {
   platform::AppBuilder builder(
       std::make_unique<platform::gtk::GtkDesktop>(std::vector<std::string>{"zorvanto"}));
@@ -105,6 +117,26 @@ TEST(TrayDesktop, PillMenuAndPopover) {
   double drawn = pill_width / 36.0 * 18.0;
   EXPECT_GE(rect.width + 1, drawn);
   EXPECT_LT(rect.width, drawn + 8);
+
+  // Refreshes that keep the tooltip's text leave the plug's tooltip alone.
+  GtkWidget* plug = tray_plug();
+  ASSERT_TRUE(plug);
+  int tooltip_sets = 0;
+  gulong counter = g_signal_connect(
+      plug, "notify::tooltip-text",
+      G_CALLBACK(+[](GObject*, GParamSpec*, gpointer sets) { ++*static_cast<int*>(sets); }),
+      &tooltip_sets);
+  for (int i = 0; i < 3; ++i) menubar::refresh_tray(app);
+  EXPECT_EQ(tooltip_sets, 0);
+  shell::tray_lang_state(app).value.set("es");
+  menubar::refresh_tray(app);
+  menubar::refresh_tray(app);
+  EXPECT_EQ(tooltip_sets, 1);
+  g_autofree gchar* tip = gtk_widget_get_tooltip_text(plug);
+  EXPECT_STREQ(tip, "Zorvanto \u2014 sin timer activo");
+  shell::tray_lang_state(app).value.set("en");
+  menubar::refresh_tray(app);
+  g_signal_handler_disconnect(plug, counter);
 
   // A running timer for the screenshot.
   menubar::TrayTimerUpdate running;

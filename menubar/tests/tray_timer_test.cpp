@@ -191,30 +191,6 @@ TEST_F(TrayPainting, UnchangedKeySetsNoPicture) {
   EXPECT_EQ(key(), "Paused 0:01");
 }
 
-TEST_F(TrayPainting, TooltipIsSetOnlyWhenItsTextChanges) {
-  TrayTimerUpdate u;
-  u.started_at_ms = kNoon;
-  u.label = "Work";
-  apply_tray_timer(*t.app, u);
-  std::size_t sets = item->tooltips.size();
-  refresh_tray(*t.app);  // the clock's tick within the same second
-  EXPECT_EQ(item->tooltips.size(), sets);
-  t.desktop->fake_clock().advance_ms(1000);
-  refresh_tray(*t.app);
-  EXPECT_EQ(item->tooltips.size(), sets + 1);
-  EXPECT_EQ(item->tooltips.back(), "Work \xE2\x80\x94 0:00:01");
-
-  apply_tray_timer(*t.app, TrayTimerUpdate{});
-  refresh_tray(*t.app);
-  EXPECT_EQ(item->tooltips.size(), sets + 2);
-  EXPECT_EQ(item->tooltips.back(), "Zorvanto \xE2\x80\x94 no timer running");
-  shell::tray_lang_state(*t.app).value.set("es");
-  refresh_tray(*t.app);
-  refresh_tray(*t.app);
-  EXPECT_EQ(item->tooltips.size(), sets + 3);
-  EXPECT_EQ(item->tooltips.back(), "Zorvanto \xE2\x80\x94 sin timer activo");
-}
-
 TEST(TrayBeforeSetup, RecordsChangeButNothingIsPainted) {
   testing::MenubarApp t;
   TrayTimerUpdate u;

@@ -8,6 +8,7 @@
 #include "platform/default_desktop.h"
 #include "platform/gtk/automation.h"
 #include "platform/gtk/process_args.h"
+#include "platform/gtk/x11_backend.h"
 
 namespace zorvanto::platform::gtk {
 namespace {
@@ -48,9 +49,7 @@ InstanceClaim GtkDesktop::claim_single_instance(SecondInstanceCallback on_second
 }
 
 void GtkDesktop::create_windows(const config::AppContext& context, PageHost& host) {
-  // The tray, the global shortcuts and the idle time are X11's: in a Wayland session
-  // the program runs through XWayland.
-  gdk_set_allowed_backends("x11");
+  use_x11_backend();
   if (!gtk_init_check(nullptr, nullptr))
     throw std::runtime_error(
         "cannot open the X11 display: DISPLAY is not set or not reachable (on Wayland, "

@@ -218,6 +218,9 @@ bool TrayIcon::set_image(const StatusPicture& picture) {
 }
 
 bool TrayIcon::set_tooltip(const std::string& text) {
+  // GTK redoes its tooltip work on every set, even of the same text, and a
+  // running timer refreshes every second; a new plug takes the text it holds.
+  if (text == settings_.tooltip) return true;
   settings_.tooltip = text;
   if (plug_) gtk_widget_set_tooltip_text(plug_, text.c_str());
   return true;

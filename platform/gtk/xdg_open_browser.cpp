@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include "platform/gtk/x11_backend.h"
+
 namespace zorvanto::platform::gtk {
 
 void XdgOpenBrowser::open_url(const std::string& url) {
@@ -9,11 +11,13 @@ void XdgOpenBrowser::open_url(const std::string& url) {
   // G_SPAWN_DO_NOT_REAP_CHILD GLib detaches the child, so no zombie is left behind
   // and nothing waits for it. Standard streams are inherited.
   gchar* argv[] = {const_cast<gchar*>("xdg-open"), const_cast<gchar*>(url.c_str()), nullptr};
+  // The browser runs as the session would start it, on the session's own display.
+  gchar** env = session_environment();
   GError* error = nullptr;
-  if (!g_spawn_async(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr,
-                     &error)) {
+  if (!g_spawn_async(nullptr, argv, env, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, &error)) {
     g_clear_error(&error);
   }
+  g_strfreev(env);
 }
 
 }  // namespace zorvanto::platform::gtk
