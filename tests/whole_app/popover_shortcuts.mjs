@@ -37,6 +37,7 @@ async function openAndFocused(id) {
   if (mapped(id) && !focused(id)) {
     clickPlug();
     await until(() => !mapped(id), 'the popover to close');
+    await sleep(600); // a second click sooner would be a double click
   }
   if (!mapped(id)) clickPlug();
   await until(() => mapped(id) && focused(id), 'the popover open and focused');

@@ -47,6 +47,7 @@ await scenario(async () => {
   if (geometry(id).mapped) {
     clickPlug();
     await until(() => !geometry(id).mapped, 'the popover to close');
+    await sleep(600); // a second click sooner would be a double click
   }
   clickPlug();
   const placed = await until(() => {
