@@ -93,7 +93,8 @@ describe.skipIf(backend === null)('a send that is never answered', () => {
       now: () => new Date(),
       rejectedText: () => 'rejected',
     });
-    const at = (minutesAgo: number) => new Date(Date.now() - minutesAgo * 60_000).toISOString();
+    // Weeks back, so the other files' today and week totals on this account stay as they expect.
+    const at = (minutesAgo: number) => new Date(Date.now() - (40 * 24 * 60 + minutesAgo) * 60_000).toISOString();
     const start = (entryId: string, startedAt: string) =>
       startOp({ entryId, projectId: internal.id, taskId: null, notes: null, startedAt, entryDate: localDay(startedAt) });
     const [first, second] = [crypto.randomUUID(), crypto.randomUUID()];
