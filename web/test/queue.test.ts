@@ -242,6 +242,20 @@ describe('stored queue bookkeeping', () => {
     expect(h.storage.getItem(QUEUE_KEY)).toBe(JSON.stringify([stop('Y'), stop('Z')]));
   });
 
+  it('stores a refused record leaving the queue at once, also in a long queue', async () => {
+    let storedAtNextSend = '';
+    const h = setup((_op, n) => {
+      if (n === 3) storedAtNextSend = h.storage.getItem(QUEUE_KEY)!;
+      return n === 2 ? { code: 'PT409', message: 'in use' } : undefined;
+    });
+    const ops = Array.from({ length: 20 }, (_, i) => stop(`E${i}`));
+    h.queue.writeQueue(ops);
+    await h.queue.flushQueue();
+    // A reload here must not find the refused record both queued and failed.
+    expect(JSON.parse(storedAtNextSend)).toEqual(ops.slice(2));
+    expect(h.queue.readFailed().map((f) => f.op)).toEqual([ops[1]]);
+  });
+
   it('follows changes made to storage behind its back during a drain', async () => {
     // Another writer stores the same records in another layout, plus one more.
     const rewritten = setup((_op, n) => {

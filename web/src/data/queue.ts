@@ -187,7 +187,9 @@ export function createWriteQueue(deps: WriteQueueDeps) {
             at: deps.now().toISOString(),
           };
           writeFailed([...readFailed(), failure]);
+          // Stored at once: a reload must not find the record in both lists.
           queue.remove(text);
+          queue.settle();
           continue;
         }
         // By its JSON text: when a merge replaced the record meanwhile, nothing equals
