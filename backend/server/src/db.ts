@@ -17,13 +17,17 @@ export type PoolClient = pg.PoolClient;
 // SQLSTATEs of a database that is going away or not there yet (a terminated
 // backend, a fast or crash shutdown, a server starting up) and of lost connections.
 const UNAVAILABLE_STATES = new Set(["57P01", "57P02", "57P03", "08000", "08001", "08003", "08004", "08006"]);
-const UNAVAILABLE_SYSCALLS = new Set(["ECONNREFUSED", "ECONNRESET", "ENOENT", "EPIPE", "ETIMEDOUT"]);
+const UNAVAILABLE_SYSCALLS = new Set(["ECONNREFUSED", "ECONNRESET", "EPIPE", "ETIMEDOUT"]);
 
 /** Whether an error says the database cannot be reached, rather than that it refused a statement. */
 export function isDatabaseUnavailable(err: unknown): boolean {
   if (typeof err !== "object" || err === null) return false;
   const code = (err as { code?: unknown }).code;
-  if (typeof code === "string") return UNAVAILABLE_STATES.has(code) || UNAVAILABLE_SYSCALLS.has(code);
+  if (typeof code === "string") {
+    // ENOENT is the socket file that is gone, not any missing file.
+    if (code === "ENOENT") return (err as { syscall?: unknown }).syscall === "connect";
+    return UNAVAILABLE_STATES.has(code) || UNAVAILABLE_SYSCALLS.has(code);
+  }
   // The driver's own errors for a connection that ended or never came up carry no code.
   const message = (err as { message?: unknown }).message;
   return typeof message === "string" &&

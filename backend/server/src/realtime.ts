@@ -15,6 +15,7 @@ const OPERATORS = new Set(["eq", "neq", "lt", "lte", "gt", "gte", "in"]);
 const MAX_MESSAGE_BYTES = 64 * 1024;
 const RETRY_FIRST_MS = 100;
 const RETRY_MAX_MS = 2000;
+const RETRY_CONNECT_TIMEOUT_MS = 3000;
 
 interface Binding {
   id: number;
@@ -226,7 +227,11 @@ export async function startRealtime(ctx: Context, listenConfig: pg.ClientConfig 
   // Changes arrive over one LISTEN connection. When the database drops it (a restart,
   // pg_terminate_backend) a new one listens again, retried with a growing pause;
   // changes made while none listens are not delivered.
-  const clientConfig: pg.ClientConfig = typeof listenConfig === "string" ? { connectionString: listenConfig } : listenConfig;
+  const clientConfig: pg.ClientConfig = {
+    ...(typeof listenConfig === "string" ? { connectionString: listenConfig } : listenConfig),
+    // A server that accepts and never answers must not stall the retries.
+    connectionTimeoutMillis: RETRY_CONNECT_TIMEOUT_MS,
+  };
   let listener: pg.Client | null = null;
   let closed = false;
   let retryTimer: NodeJS.Timeout | null = null;

@@ -1,9 +1,9 @@
 // A JSON array kept under one storage key, with the parsed records and each
-// record's own JSON text remembered between calls. Storage stays the truth: every
-// call compares the stored text with the one last written or read and parses
-// again only when something else changed it. Taking records off the front writes
-// the list back in growing batches (see WRITE_BACK_SHARE), so draining n records
-// parses nothing and writes a bounded multiple of the list, not the list n times.
+// record's own JSON text remembered between calls. Every call looks at the stored
+// text: when it is not the one last written or read, something else changed it and
+// the list is parsed again. Records taken off the front are written back in
+// growing batches (see WRITE_BACK_SHARE), so draining n records parses nothing and
+// writes a bounded multiple of the list, not the list n times.
 
 /** The part of the web view's storage the queue uses. */
 export interface KeyValueStorage {
