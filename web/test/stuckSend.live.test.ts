@@ -82,7 +82,9 @@ describe.skipIf(backend === null)('a send that is never answered', () => {
 
   it('holds the writes behind it only until its bound, then sends them all once, in order', async () => {
     const org = await fetchOrgInfo(client, userId);
-    const internal = (await fetchProjectOptions(client, org!.orgId)).find((p) => p.name === 'Internal')!;
+    // A target already among the account's recent ones, so the other files' screens look as they expect.
+    const website = (await fetchProjectOptions(client, org!.orgId)).find((p) => p.name === 'Website redesign')!;
+    const design = website.tasks.find((t) => t.name === 'Design')!;
     const sent: QueueOp[] = [];
     const queue = createWriteQueue({
       storage: memoryStorage(),
@@ -96,7 +98,7 @@ describe.skipIf(backend === null)('a send that is never answered', () => {
     // Weeks back, so the other files' today and week totals on this account stay as they expect.
     const at = (minutesAgo: number) => new Date(Date.now() - (40 * 24 * 60 + minutesAgo) * 60_000).toISOString();
     const start = (entryId: string, startedAt: string) =>
-      startOp({ entryId, projectId: internal.id, taskId: null, notes: null, startedAt, entryDate: localDay(startedAt) });
+      startOp({ entryId, projectId: website.id, taskId: design.id, notes: null, startedAt, entryDate: localDay(startedAt) });
     const [first, second] = [crypto.randomUUID(), crypto.randomUUID()];
     const times = [at(30), at(25), at(20), at(10)] as const;
     const ops = [start(first, times[0]), stopOp(first, times[1]), start(second, times[2]), stopOp(second, times[3])];
