@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import {
   amendOp,
   createWriteQueue,
@@ -206,6 +206,77 @@ describe('drain', () => {
     await expect(h.queue.flushQueue()).rejects.toThrow('quota');
     broken = false;
     await expect(h.queue.flushQueue()).resolves.toEqual({ flushed: 1, remaining: 0 });
+  });
+});
+
+describe('stored queue bookkeeping', () => {
+  it('drains a long queue without parsing it again or rewriting it per record', async () => {
+    const h = setup();
+    const ops = Array.from({ length: 400 }, (_, i) => (i % 2 === 0 ? start(`E${i}`) : stop(`E${i - 1}`)));
+    h.queue.writeQueue(ops);
+    const size = h.storage.getItem(QUEUE_KEY)!.length;
+    let written = 0;
+    const setItem = h.storage.setItem;
+    h.storage.setItem = (k, v) => {
+      if (k === QUEUE_KEY) written += v.length;
+      setItem(k, v);
+    };
+    const parse = vi.spyOn(JSON, 'parse');
+    await expect(h.queue.flushQueue()).resolves.toEqual({ flushed: 400, remaining: 0 });
+    expect(h.sent).toEqual(ops);
+    expect(parse).not.toHaveBeenCalled();
+    // Rewriting the rest after every record would write about 200 times the list.
+    expect(written).toBeLessThan(10 * size);
+    expect(h.storage.getItem(QUEUE_KEY)).toBe('[]');
+  });
+
+  it('removes exactly the sent record when others were put ahead of it during the send', async () => {
+    // As Retry does: the failed record goes back to the head of the queue.
+    const h = setup((op, n) => {
+      if (n === 1) h.queue.writeQueue([stop('Y'), ...h.queue.readQueue()]);
+      return op.entryId === 'Y' ? transportError : undefined;
+    });
+    h.queue.writeQueue([stop('X'), stop('Z')]);
+    await expect(h.queue.flushQueue()).resolves.toEqual({ flushed: 1, remaining: 2 });
+    expect(h.sent).toEqual([stop('X'), stop('Y')]);
+    expect(h.storage.getItem(QUEUE_KEY)).toBe(JSON.stringify([stop('Y'), stop('Z')]));
+  });
+
+  it('stores a refused record leaving the queue at once, also in a long queue', async () => {
+    let storedAtNextSend = '';
+    const h = setup((_op, n) => {
+      if (n === 3) storedAtNextSend = h.storage.getItem(QUEUE_KEY)!;
+      return n === 2 ? { code: 'PT409', message: 'in use' } : undefined;
+    });
+    const ops = Array.from({ length: 20 }, (_, i) => stop(`E${i}`));
+    h.queue.writeQueue(ops);
+    await h.queue.flushQueue();
+    // A reload here must not find the refused record both queued and failed.
+    expect(JSON.parse(storedAtNextSend)).toEqual(ops.slice(2));
+    expect(h.queue.readFailed().map((f) => f.op)).toEqual([ops[1]]);
+  });
+
+  it('follows changes made to storage behind its back during a drain', async () => {
+    // Another writer stores the same records in another layout, plus one more.
+    const rewritten = setup((_op, n) => {
+      if (n === 1) rewritten.storage.setItem(QUEUE_KEY, JSON.stringify([start('A'), stop('A')], null, 2));
+      return undefined;
+    });
+    rewritten.queue.writeQueue([start('A')]);
+    await expect(rewritten.queue.flushQueue()).resolves.toEqual({ flushed: 2, remaining: 0 });
+    expect(rewritten.sent).toEqual([start('A'), stop('A')]);
+    expect(rewritten.storage.getItem(QUEUE_KEY)).toBe('[]');
+
+    // Another user signs in while a send is in flight: nothing of the old queue comes back.
+    const cleared = setup((_op, n) => {
+      if (n === 1) cleared.queue.claimQueueOwner('V');
+      return undefined;
+    });
+    cleared.queue.claimQueueOwner('U');
+    cleared.queue.writeQueue([start('A'), stop('A'), start('B')]);
+    await expect(cleared.queue.flushQueue()).resolves.toEqual({ flushed: 1, remaining: 0 });
+    expect(cleared.sent).toEqual([start('A')]);
+    expect(cleared.storage.getItem(QUEUE_KEY)).toBeNull();
   });
 });
 

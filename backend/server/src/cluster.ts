@@ -1,7 +1,7 @@
 // A private PostgreSQL cluster kept in the stand-in's data folder. It listens
 // only on a Unix socket inside that folder (mode 0700), so nothing else on the
 // machine can reach it and trust authentication is safe.
-import { spawn, spawnSync, type ChildProcess } from "node:child_process";
+import { spawn, spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import pg from "pg";
@@ -84,10 +84,45 @@ function initCluster(pgdata: string, socketDir: string, durable: boolean): void 
   fs.appendFileSync(path.join(pgdata, "postgresql.conf"), settings);
 }
 
-async function waitReady(config: pg.ClientConfig, child: ChildProcess, logFile: string): Promise<void> {
+/** Whether a process is there and not merely waiting to be reaped. */
+function isAlive(pid: number): boolean {
+  try {
+    process.kill(pid, 0);
+  } catch (err) {
+    return (err as NodeJS.ErrnoException).code === "EPERM";
+  }
+  try {
+    const stat = fs.readFileSync(`/proc/${pid}/stat`, "utf8");
+    return stat.slice(stat.lastIndexOf(")") + 2)[0] !== "Z";
+  } catch {
+    return false;
+  }
+}
+
+// A lock file can outlive its server, and its pid can be reused by another program.
+function isPostgres(pid: number): boolean {
+  try {
+    return fs.readFileSync(`/proc/${pid}/cmdline`, "utf8").split("\0")[0]!.endsWith("postgres");
+  } catch {
+    return false;
+  }
+}
+
+function postmasterPid(pgdata: string): number | null {
+  try {
+    const pid = Number(fs.readFileSync(path.join(pgdata, "postmaster.pid"), "utf8").split("\n")[0]);
+    return Number.isInteger(pid) && pid > 0 ? pid : null;
+  } catch {
+    return null;
+  }
+}
+
+const pause = (ms: number): Promise<void> => new Promise((r) => setTimeout(r, ms));
+
+async function waitReady(config: pg.ClientConfig, gone: () => boolean, logFile: string): Promise<void> {
   let exited = false;
-  child.once("exit", () => { exited = true; });
   for (let attempt = 0; attempt < 600; attempt++) {
+    exited = gone();
     if (exited) break;
     const client = new pg.Client(config);
     try {
@@ -96,7 +131,7 @@ async function waitReady(config: pg.ClientConfig, child: ChildProcess, logFile: 
       return;
     } catch {
       await client.end().catch(() => {});
-      await new Promise((r) => setTimeout(r, 50));
+      await pause(50);
     }
   }
   const log = fs.existsSync(logFile) ? fs.readFileSync(logFile, "utf8").split("\n").slice(-15).join("\n") : "";
@@ -117,27 +152,28 @@ export async function startCluster(options: ClusterOptions): Promise<Cluster> {
   }
 
   const logFile = path.join(dataDir, "postgres.log");
-  const logFd = fs.openSync(logFile, "a", 0o600);
-  const [cmd, args] = asClusterUser("postgres", ["-D", pgdata]);
-  const child = spawn(cmd, args, { stdio: ["ignore", logFd, logFd] });
-  fs.closeSync(logFd);
-
   const connection = (database: string): pg.ClientConfig => ({
     host: socketDir, port: PORT, user: SUPERUSER, database,
   });
 
-  const postmasterPid = (): number | null => {
-    try {
-      const pid = Number(fs.readFileSync(path.join(pgdata, "postmaster.pid"), "utf8").split("\n")[0]);
-      return Number.isInteger(pid) && pid > 0 ? pid : null;
-    } catch {
-      return null;
-    }
-  };
+  // A server left running by an earlier run that did not stop it (the stand-in was
+  // killed) is taken over, and stopped with this run like one it started.
+  const running = postmasterPid(pgdata);
+  if (running !== null && isAlive(running) && isPostgres(running)) {
+    await waitReady(connection("postgres"), () => !isAlive(running), logFile);
+    return adoptedCluster(connection, running);
+  }
+
+  const logFd = fs.openSync(logFile, "a", 0o600);
+  const [cmd, args] = asClusterUser("postgres", ["-D", pgdata]);
+  const child = spawn(cmd, args, { stdio: ["ignore", logFd, logFd] });
+  fs.closeSync(logFd);
+  let exited = false;
+  child.once("exit", () => { exited = true; });
 
   // Stop the postmaster itself (not the runuser wrapper) with a fast shutdown.
   const signalStop = (): void => {
-    const pid = postmasterPid() ?? child.pid;
+    const pid = postmasterPid(pgdata) ?? child.pid;
     if (pid) {
       try { process.kill(pid, "SIGINT"); } catch { /* already gone */ }
     }
@@ -146,7 +182,7 @@ export async function startCluster(options: ClusterOptions): Promise<Cluster> {
   process.once("exit", onExit);
 
   try {
-    await waitReady(connection("postgres"), child, logFile);
+    await waitReady(connection("postgres"), () => exited, logFile);
   } catch (err) {
     signalStop();
     process.removeListener("exit", onExit);
@@ -163,6 +199,31 @@ export async function startCluster(options: ClusterOptions): Promise<Cluster> {
         child.once("exit", () => resolve());
         signalStop();
       });
+      return stopped;
+    },
+  };
+}
+
+// How long a stop waits for a server it did not start to go away.
+const ADOPTED_STOP_WAIT_MS = 60_000;
+
+function adoptedCluster(connection: Cluster["connection"], pid: number): Cluster {
+  const signalStop = (): void => {
+    try { process.kill(pid, "SIGINT"); } catch { /* already gone */ }
+  };
+  const onExit = (): void => { if (isAlive(pid)) signalStop(); };
+  process.once("exit", onExit);
+  let stopped: Promise<void> | null = null;
+  return {
+    connection,
+    stop(): Promise<void> {
+      stopped ??= (async () => {
+        process.removeListener("exit", onExit);
+        if (!isAlive(pid)) return;
+        signalStop();
+        // Not our child, so there is no exit event to wait for.
+        for (let waited = 0; isAlive(pid) && waited < ADOPTED_STOP_WAIT_MS; waited += 50) await pause(50);
+      })();
       return stopped;
     },
   };

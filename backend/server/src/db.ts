@@ -14,9 +14,39 @@ pg.types.setTypeParser(1082, (v: string) => v);
 export type Pool = pg.Pool;
 export type PoolClient = pg.PoolClient;
 
+// SQLSTATEs of a database that is going away or not there yet (a terminated
+// backend, a fast or crash shutdown, a server starting up) and of lost connections.
+const UNAVAILABLE_STATES = new Set(["57P01", "57P02", "57P03", "08000", "08001", "08003", "08004", "08006"]);
+const UNAVAILABLE_SYSCALLS = new Set(["ECONNREFUSED", "ECONNRESET", "EPIPE", "ETIMEDOUT"]);
+
+/** Whether an error says the database cannot be reached, rather than that it refused a statement. */
+export function isDatabaseUnavailable(err: unknown): boolean {
+  if (typeof err !== "object" || err === null) return false;
+  const code = (err as { code?: unknown }).code;
+  if (typeof code === "string") {
+    // ENOENT is the socket file that is gone, not any missing file.
+    if (code === "ENOENT") return (err as { syscall?: unknown }).syscall === "connect";
+    return UNAVAILABLE_STATES.has(code) || UNAVAILABLE_SYSCALLS.has(code);
+  }
+  // The driver's own errors for a connection that ended or never came up carry no code.
+  const message = (err as { message?: unknown }).message;
+  return typeof message === "string" &&
+    /^(Connection terminated|timeout exceeded when trying to connect|Client has encountered a connection error|Client was closed)/.test(message);
+}
+
+// How long a request waits for a connection before it is answered as unavailable.
+const CONNECT_TIMEOUT_MS = 3000;
+
 export function createPool(config: pg.ClientConfig | string): pg.Pool {
   const base: pg.PoolConfig = typeof config === "string" ? { connectionString: config } : { ...config };
-  return new pg.Pool({ ...base, max: 10, options: "-c TimeZone=UTC" });
+  const pool = new pg.Pool({ ...base, max: 10, connectionTimeoutMillis: CONNECT_TIMEOUT_MS, options: "-c TimeZone=UTC" });
+  // The database may drop connections at any time (a restart, pg_terminate_backend).
+  // An idle one is already discarded by the pool when it reports the error here; one
+  // that is checked out fails its next statement and is discarded on release.
+  // Without these listeners the error event would end the process.
+  pool.on("error", () => {});
+  pool.on("connect", (client) => client.on("error", () => {}));
+  return pool;
 }
 
 /** Loads the platform pieces, the application schema and the stand-in's extras once. */
@@ -93,7 +123,7 @@ export async function asCaller<R extends pg.QueryResultRow>(
     return (await client.query<R>(name ? { name, text: sql, values: params } : { text: sql, values: params })).rows;
   } catch (err) {
     // A failed statement leaves the connection usable; a lost one is dropped by the pool.
-    if (!(err as { code?: unknown }).code) broken = err as Error;
+    if (!(err as { code?: unknown }).code || isDatabaseUnavailable(err)) broken = err as Error;
     throw err;
   } finally {
     client.release(broken);
@@ -103,15 +133,17 @@ export async function asCaller<R extends pg.QueryResultRow>(
 /** A transaction with the server's own rights (auth and site records). */
 export async function asService<T>(pool: pg.Pool, fn: (client: pg.PoolClient) => Promise<T>): Promise<T> {
   const client = await pool.connect();
+  let broken: Error | undefined;
   try {
     await client.query("begin");
     const result = await fn(client);
     await client.query("commit");
     return result;
   } catch (err) {
-    await client.query("rollback").catch(() => {});
+    if (isDatabaseUnavailable(err)) broken = err as Error;
+    else await client.query("rollback").catch(() => {});
     throw err;
   } finally {
-    client.release();
+    client.release(broken);
   }
 }

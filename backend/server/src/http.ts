@@ -1,4 +1,5 @@
 import type { IncomingMessage, ServerResponse } from "node:http";
+import { isDatabaseUnavailable } from "./db.js";
 
 export const MAX_BODY_BYTES = 256 * 1024;
 
@@ -112,8 +113,16 @@ export function parseCookies(req: IncomingMessage): Map<string, string> {
   return out;
 }
 
+/**
+ * While the database is away nothing was refused, only not done: the answer
+ * carries no code, so a client keeps the write and sends it again later.
+ */
+export const databaseUnavailable = (): ApiError =>
+  new ApiError(503, "", "The database is not available at the moment; try again shortly.");
+
 /** Maps a database error to the REST interface's error answer. */
 export function fromPgError(err: unknown, anonymous: boolean): ApiError {
+  if (isDatabaseUnavailable(err)) return databaseUnavailable();
   const e = err as { code?: string; message?: string; detail?: string; hint?: string };
   const code = typeof e.code === "string" ? e.code : "";
   const message = typeof e.message === "string" ? e.message : "Database error";

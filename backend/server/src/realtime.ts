@@ -13,6 +13,9 @@ import { verifyJwt } from "./auth/jwt.js";
 const OWNER_COLUMN: Record<string, string> = { time_entries: "user_id" };
 const OPERATORS = new Set(["eq", "neq", "lt", "lte", "gt", "gte", "in"]);
 const MAX_MESSAGE_BYTES = 64 * 1024;
+const RETRY_FIRST_MS = 100;
+const RETRY_MAX_MS = 2000;
+const RETRY_CONNECT_TIMEOUT_MS = 3000;
 
 interface Binding {
   id: number;
@@ -221,18 +224,66 @@ export async function startRealtime(ctx: Context, listenConfig: pg.ClientConfig 
     }
   };
 
-  const listener = new pg.Client(typeof listenConfig === "string" ? { connectionString: listenConfig } : listenConfig);
-  await listener.connect();
-  listener.on("notification", (n) => {
+  // Changes arrive over one LISTEN connection. When the database drops it (a restart,
+  // pg_terminate_backend) a new one listens again, retried with a growing pause;
+  // changes made while none listens are not delivered.
+  const clientConfig: pg.ClientConfig = {
+    ...(typeof listenConfig === "string" ? { connectionString: listenConfig } : listenConfig),
+    // A server that accepts and never answers must not stall the retries.
+    connectionTimeoutMillis: RETRY_CONNECT_TIMEOUT_MS,
+  };
+  let listener: pg.Client | null = null;
+  let closed = false;
+  let retryTimer: NodeJS.Timeout | null = null;
+  let retryMs = RETRY_FIRST_MS;
+
+  const onNotification = (n: pg.Notification): void => {
     if (n.channel !== "zorvanto_changes" || !n.payload) return;
     try {
       deliver(JSON.parse(n.payload) as Change);
     } catch {
       /* a malformed notice is dropped */
     }
-  });
-  listener.on("error", () => { /* the feed stops; requests still work */ });
-  await listener.query("listen zorvanto_changes");
+  };
+
+  const lost = (client: pg.Client): void => {
+    if (listener !== client) return;
+    listener = null;
+    client.end().catch(() => {});
+    if (closed) return;
+    retryTimer = setTimeout(() => {
+      retryTimer = null;
+      void listen().catch(() => {});
+    }, retryMs);
+    retryMs = Math.min(retryMs * 2, RETRY_MAX_MS);
+  };
+
+  const listen = async (): Promise<void> => {
+    const client = new pg.Client(clientConfig);
+    listener = client;
+    client.on("notification", onNotification);
+    client.on("error", () => lost(client));
+    client.on("end", () => lost(client));
+    try {
+      await client.connect();
+      await client.query("listen zorvanto_changes");
+    } catch (err) {
+      lost(client);
+      throw err;
+    }
+    retryMs = RETRY_FIRST_MS;
+  };
+  const stopListening = async (): Promise<void> => {
+    closed = true;
+    if (retryTimer) clearTimeout(retryTimer);
+    await listener?.end().catch(() => {});
+  };
+  try {
+    await listen();
+  } catch (err) {
+    await stopListening();
+    throw err;
+  }
 
   wss.on("connection", (socket: WebSocket) => {
     const conn: Connection = { socket, arrays: true, channels: new Map() };
@@ -264,7 +315,7 @@ export async function startRealtime(ctx: Context, listenConfig: pg.ClientConfig 
       for (const c of connections) c.socket.terminate();
       connections.clear();
       await new Promise<void>((resolve) => wss.close(() => resolve()));
-      await listener.end().catch(() => {});
+      await stopListening();
     },
   };
 }

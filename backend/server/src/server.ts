@@ -4,8 +4,8 @@ import type { AddressInfo } from "node:net";
 import type pg from "pg";
 import { loadCatalog } from "./catalog.js";
 import type { Context, Settings } from "./context.js";
-import { createPool, ensureSchema } from "./db.js";
-import { ApiError, sendJson, setCors } from "./http.js";
+import { createPool, ensureSchema, isDatabaseUnavailable } from "./db.js";
+import { ApiError, databaseUnavailable, sendJson, setCors } from "./http.js";
 import { handleAuth } from "./auth/handler.js";
 import { startRealtime } from "./realtime.js";
 import { handleRest } from "./rest/handler.js";
@@ -75,6 +75,7 @@ export async function startBackend(options: BackendOptions): Promise<Backend> {
         res.destroy();
         return;
       }
+      if (isDatabaseUnavailable(err)) err = databaseUnavailable();
       if (err instanceof ApiError) {
         // An unread oversized body leaves the connection unusable.
         sendJson(res, err.status, err.body(), err.status === 413 ? { Connection: "close" } : {});

@@ -1,8 +1,11 @@
 // The offline write queue: every timer write is stored first and then sent,
 // oldest first, by one serialised flush chain. The stored queue is the only
-// truth; a drain re-reads it at each step, so enqueues and merges made while a
-// send is in flight are honoured.
+// truth; a drain looks at it again at each step, so enqueues and merges made
+// while a send is in flight are honoured.
+import { createStoredList, type KeyValueStorage } from './storedList';
 import type { RunningEntry } from './types';
+
+export type { KeyValueStorage } from './storedList';
 
 export const QUEUE_KEY = 'zorvanto.oplog.v1';
 export const FAILED_KEY = 'zorvanto.oplog.failed.v1';
@@ -119,13 +122,6 @@ export function mergeAmend(queue: QueueOp[], amend: AmendOp): QueueOp[] {
   return kept;
 }
 
-/** The part of the web view's storage the queue uses. */
-export interface KeyValueStorage {
-  getItem(key: string): string | null;
-  setItem(key: string, value: string): void;
-  removeItem(key: string): void;
-}
-
 export interface WriteQueueDeps {
   storage: () => KeyValueStorage;
   send: (op: QueueOp) => Promise<void>;
@@ -152,8 +148,9 @@ export function createWriteQueue(deps: WriteQueueDeps) {
     return Array.isArray(value) ? (value as T[]) : [];
   }
 
-  const readQueue = () => readList<QueueOp>(QUEUE_KEY);
-  const writeQueue = (queue: QueueOp[]) => writeJson(QUEUE_KEY, queue);
+  const queue = createStoredList<QueueOp>(deps.storage, QUEUE_KEY);
+  const readQueue = () => queue.read();
+  const writeQueue = (list: QueueOp[]) => queue.write(list);
   const readFailed = () => readList<FailedOp>(FAILED_KEY);
   const writeFailed = (failed: FailedOp[]) => writeJson(FAILED_KEY, failed);
 
@@ -169,42 +166,43 @@ export function createWriteQueue(deps: WriteQueueDeps) {
   function cachedRunningEntry(): RunningEntry | null {
     const entry = readRunningCache();
     if (entry === null) return null;
-    const stopped = readQueue().some((op) => op.kind === 'stop' && op.entryId === entry.id);
+    const stopped = queue.some((op) => op.kind === 'stop' && op.entryId === entry.id);
     return stopped ? null : entry;
-  }
-
-  function removeOp(sent: QueueOp): void {
-    const text = JSON.stringify(sent);
-    const queue = readQueue();
-    const index = queue.findIndex((op) => JSON.stringify(op) === text);
-    // Not found: the record was merged away while it was being sent; the merged one stays.
-    if (index < 0) return;
-    queue.splice(index, 1);
-    writeQueue(queue);
   }
 
   async function drain(): Promise<FlushResult> {
     let flushed = 0;
-    for (;;) {
-      const op = readQueue()[0];
-      if (op === undefined) break;
-      try {
-        await deps.send(op);
-      } catch (error) {
-        if (!isServerRejection(error)) break;
-        const failure: FailedOp = {
-          op,
-          error: errorMessage(error) ?? deps.rejectedText(),
-          at: deps.now().toISOString(),
-        };
-        writeFailed([...readFailed(), failure]);
-        removeOp(op);
-        continue;
+    try {
+      for (;;) {
+        const first = queue.first();
+        if (first === undefined) break;
+        const { item: op, text } = first;
+        try {
+          await deps.send(op);
+        } catch (error) {
+          if (!isServerRejection(error)) break;
+          const failure: FailedOp = {
+            op,
+            error: errorMessage(error) ?? deps.rejectedText(),
+            at: deps.now().toISOString(),
+          };
+          writeFailed([...readFailed(), failure]);
+          // Stored at once: a reload must not find the record in both lists.
+          queue.remove(text);
+          queue.settle();
+          continue;
+        }
+        // By its JSON text: when a merge replaced the record meanwhile, nothing equals
+        // it and the merged record stays queued.
+        queue.remove(text);
+        flushed += 1;
       }
-      removeOp(op);
-      flushed += 1;
+    } finally {
+      // Until here sent records may still be stored; a reload would send them again,
+      // which the entry ids make harmless.
+      queue.settle();
     }
-    return { flushed, remaining: readQueue().length };
+    return { flushed, remaining: queue.count() };
   }
 
   let tail: Promise<unknown> = Promise.resolve();
@@ -216,7 +214,7 @@ export function createWriteQueue(deps: WriteQueueDeps) {
   }
 
   async function enqueueOp(op: QueueOp): Promise<number> {
-    writeQueue([...readQueue(), op]);
+    queue.append(op);
     return (await flushQueue()).remaining;
   }
 
@@ -230,7 +228,7 @@ export function createWriteQueue(deps: WriteQueueDeps) {
   }
 
   const hasQueuedAmend = (entryId: string) =>
-    readQueue().some((op) => op.kind === 'amend' && op.entryId === entryId);
+    queue.some((op) => op.kind === 'amend' && op.entryId === entryId);
 
   function retryFailed(): Promise<FlushResult> {
     const failed = readFailed();
@@ -265,11 +263,11 @@ export function createWriteQueue(deps: WriteQueueDeps) {
   return {
     readQueue,
     writeQueue,
-    pendingCount: () => readQueue().length,
+    pendingCount: () => queue.count(),
     readFailed,
     writeFailed,
     discardFailed: () => writeFailed([]),
-    unsyncedCount: () => readQueue().length + readFailed().length,
+    unsyncedCount: () => queue.count() + readFailed().length,
     readRunningCache,
     writeRunningCache,
     cachedRunningEntry,

@@ -46,9 +46,15 @@ export function backendCallFor(op: QueueOp): BackendCall {
   }
 }
 
-export async function sendOpWith(client: BackendClient, op: QueueOp): Promise<void> {
+// A request accepted and never answered would hold every write queued behind it.
+// Past this bound the send counts as lost in transit: the record stays first in the
+// queue and goes again, with its own entry id, so a write that did land is not doubled.
+export const SEND_TIMEOUT_MS = 10_000;
+
+export async function sendOpWith(client: BackendClient, op: QueueOp, timeoutMs = SEND_TIMEOUT_MS): Promise<void> {
   const { fn, args } = backendCallFor(op);
-  const { error } = await client.rpc(fn, args);
+  // The aborted request answers an error without a code, which the queue keeps.
+  const { error } = await client.rpc(fn, args).abortSignal(AbortSignal.timeout(timeoutMs));
   if (error) throw error;
 }
 
