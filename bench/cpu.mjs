@@ -5,7 +5,7 @@
 // context switches). Rounds alternate bare, app without timer, app with timer.
 // Started by cpu.sh through the whole-application runner.
 import { execFile, spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { driver, project, running, scenario, signIn, startApp, step, until, xdotool } from '../tests/whole_app/harness.mjs';
@@ -45,6 +45,8 @@ async function traceDuring(pid, file) {
     new Promise((resolve) =>
       execFile('timeout', ['-s', 'INT', String(seconds), 'strace', '-f', ...args, '-p', String(pid)], () => resolve()),
     );
+  // Which process is at the other end of each local socket in the timeline.
+  execFile('ss', ['-xpn'], (_error, out) => writeFileSync(`${file}.sockets`, out ?? ''));
   await strace(3, ['-tt', '-yy', '-o', `${file}.timeline`]);
   await strace(Math.max(2, windowMs / 1000 - 4), ['-c', '-o', `${file}.summary`]);
 }

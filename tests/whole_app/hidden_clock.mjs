@@ -1,12 +1,21 @@
 // A running timer costs the hidden popover nothing: its page does not tick while
 // hidden, and shows the right time at once when the popover opens from the tray.
+// The parts loaded on demand (the realtime feed, Settings) come from the embedded table.
 // Started by run.sh, which owns the desktop and the backend.
 // Usage: hidden_clock.mjs WEBDRIVER_PORT APP_WRAPPER ARTIFACT_DIR
 import assert from 'node:assert/strict';
 import {
-  centre, driver, entries, plug, project, running, scenario, signIn, sleep, startApp, step, until, xdotool,
+  apikey, backend, centre, driver, entries, plug, project, running, scenario, signIn, sleep, startApp, step, until, xdotool,
 } from './harness.mjs';
 
+async function userToken() {
+  const res = await fetch(`${backend}/auth/v1/token?grant_type=password`, {
+    method: 'POST',
+    headers: { apikey, 'content-type': 'application/json' },
+    body: JSON.stringify({ email: 'demo@zorvanto.app', password: 'demo-password' }),
+  });
+  return (await res.json()).access_token;
+}
 const visibility = () => driver.execute('return document.visibilityState');
 // Counts every change under the running card's figure from now on.
 const watchFigure = () =>
@@ -30,7 +39,8 @@ await scenario(async () => {
   await driver.waitFor(`//button[.//span[normalize-space()='${project}']]`);
   await driver.sendKeys(search, '\uE007');
   await until(running, 'the running card');
-  const startedAt = Date.parse((await until(async () => (await entries()).latest, 'the entry')).started_at);
+  const entry = await until(async () => (await entries()).latest, 'the entry');
+  const startedAt = Date.parse(entry.started_at);
 
   // Escape hides the popover; the page is told it is hidden.
   await driver.execute("window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }))");
@@ -49,4 +59,18 @@ await scenario(async () => {
   await sleep(2_500);
   assert.ok((await figureChanges()) >= 2, 'the shown page ticks');
   step(`shown again: the figure read ${shown} s after ${expected} s and ticks`);
+
+  await driver.click(await driver.find("button[aria-label='Settings']"));
+  await driver.waitFor("//h2[normalize-space()='Settings']");
+  await driver.execute("window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }))");
+
+  // Stopped elsewhere (as the web timesheet would): the realtime feed brings it here.
+  const res = await fetch(`${backend}/rest/v1/rpc/stop_timer`, {
+    method: 'POST',
+    headers: { apikey, Authorization: `Bearer ${await userToken()}`, 'content-type': 'application/json' },
+    body: JSON.stringify({ p_entry_id: entry.id, p_stopped_at: new Date().toISOString() }),
+  });
+  assert.equal(res.status, 200, await res.text());
+  await until(async () => !(await running()), 'the realtime notice to end the running card', 8_000);
+  step('the realtime module and the Settings screen loaded on demand');
 });
