@@ -9,4 +9,8 @@ namespace zorvanto::platform::gtk {
 // compared with a bare web view. Every other build leaves the page alone.
 void install_bench_probe(WebKitUserContentManager* content);
 
+// Benchmark builds only: reports, once, the wall-clock time of the page's first
+// message to the shell.
+void note_page_message();
+
 }  // namespace zorvanto::platform::gtk

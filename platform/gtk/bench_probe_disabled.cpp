@@ -4,4 +4,6 @@ namespace zorvanto::platform::gtk {
 
 void install_bench_probe(WebKitUserContentManager* /*content*/) {}
 
+void note_page_message() {}
+
 }  // namespace zorvanto::platform::gtk

@@ -16,7 +16,17 @@ void on_probe(WebKitUserContentManager* /*content*/, WebKitJavascriptResult* res
   std::fflush(stderr);
 }
 
+bool page_message_seen = false;
+
 }  // namespace
+
+void note_page_message() {
+  if (page_message_seen) return;
+  page_message_seen = true;
+  // The same clock as the page's performance.timeOrigin + performance.now().
+  std::fprintf(stderr, "first-message-ms %.3f\n", static_cast<double>(g_get_real_time()) / 1000.0);
+  std::fflush(stderr);
+}
 
 void install_bench_probe(WebKitUserContentManager* content) {
   WebKitUserScript* probe =

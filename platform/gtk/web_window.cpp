@@ -155,6 +155,7 @@ bool WebWindow::serves_own_content() const { return is_own_origin(webkit_web_vie
 gboolean WebWindow::on_script_message(WebKitUserContentManager* /*manager*/, JSCValue* value,
                                       WebKitScriptMessageReply* reply, gpointer self_pointer) {
   auto* self = static_cast<WebWindow*>(self_pointer);
+  note_page_message();
   char* text = jsc_value_to_json(value, 0);
   Json body = Json::parse(text ? text : "null", nullptr, false);
   g_free(text);

@@ -2,8 +2,10 @@
 # The whole application on a virtual desktop: the real binary and page, the
 # local backend, a window manager, a system tray and the accessibility bus.
 # Usage: xvfb-run -a -s "-screen 0 1280x800x24" bash tests/whole_app/run.sh BUILD_DIR [SCENARIO]
-#   SCENARIO: a script beside this one (default whole_app.mjs), run as
+#   SCENARIO: a script beside this one (default whole_app.mjs), or a path to one
+#   elsewhere (the benchmarks in bench/), run as
 #   SCENARIO WEBDRIVER_PORT APP_WRAPPER ARTIFACT_DIR
+#   ZORVANTO_SCENARIO_TIMEOUT: seconds the scenario may take (default 120)
 #   ZORVANTO_TEST_WM: openbox (default) or none
 #   ZORVANTO_TEST_TRAY: trayer (default), xfce4-panel (a status-notifier host) or none
 set -euo pipefail
@@ -12,6 +14,11 @@ build_dir=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 scenario=${2:-whole_app.mjs}
+case "$scenario" in
+  */*) scenario_path=$(cd "$(dirname "$scenario")" && pwd)/$(basename "$scenario") ;;
+  *) scenario_path="$here/$scenario" ;;
+esac
+scenario=$(basename "$scenario")
 artifacts="$build_dir/test-artifacts/${scenario%.mjs}"
 backend_port=54321 # the default page build talks to this port
 work=$(mktemp -d)
@@ -118,5 +125,5 @@ export ZORVANTO_APP="$build_dir/zorvanto-automation" ZORVANTO_APP_PID="$work/app
 driver_port=$((20000 + RANDOM % 20000))
 start "$work/driver.log" WebKitWebDriver --port="$driver_port"
 
-timeout 120 node "$here/$scenario" "$driver_port" "$here/app_wrapper.sh" "$artifacts" ||
+timeout "${ZORVANTO_SCENARIO_TIMEOUT:-120}" node "$scenario_path" "$driver_port" "$here/app_wrapper.sh" "$artifacts" ||
   fail "see the steps above; screenshots in $artifacts"

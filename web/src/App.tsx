@@ -1,12 +1,10 @@
 import { QueryClientProvider } from '@tanstack/react-query';
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
 import { createQueryClient } from './data/queryClient';
 import { useSession } from './data/useSession';
 import { MainScreen } from './main/MainScreen';
-import { pushPrefs } from './prefs/prefs';
 import { useDashboardOpener } from './shell/useDashboardOpener';
 import { LoginScreen } from './signin/LoginScreen';
-import { sendLanguageToShell } from './texts/language';
 import { ErrorBoundary } from './ui/ErrorBoundary';
 import { PopoverFrame } from './ui/PopoverFrame';
 import { BusyPlaceholder } from './ui/BusyPlaceholder';
@@ -14,10 +12,6 @@ import { BusyPlaceholder } from './ui/BusyPlaceholder';
 function Screens() {
   const { session, loading } = useSession();
   useDashboardOpener();
-  useEffect(() => {
-    sendLanguageToShell();
-    void pushPrefs();
-  }, []);
   if (loading) return <BusyPlaceholder />;
   // Keyed by user, so another account never sees the previous one's screen state.
   if (session !== null) return <MainScreen key={session.user.id} session={session} />;

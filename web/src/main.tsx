@@ -3,11 +3,15 @@ import { createRoot } from 'react-dom/client';
 import { App } from './App';
 import { ShellPageContext } from './shell/ShellPageContext';
 import { shellPage } from './shell/page';
-import './texts/language';
-import './prefs/prefs';
+import { pushPrefs } from './prefs/prefs';
+import { sendLanguageToShell } from './texts/language';
 import { applyPlatformClass, applyTheme } from './ui/startup';
 import './styles.css';
 
+// The shell's texts, shortcuts and reminders follow the stored choices from the first
+// moment, without waiting for React's first render.
+sendLanguageToShell();
+void pushPrefs();
 applyTheme();
 applyPlatformClass();
 

@@ -1,6 +1,6 @@
 // @vitest-environment node
 // The shell embeds exactly what the build emits, so the build's shape is part of
-// the page's interface: one page, one module, one style sheet, three lazy modules.
+// the page's interface: one page, one module, one style sheet, five lazy modules.
 import { mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join, relative } from 'node:path';
@@ -38,7 +38,7 @@ afterAll(async () => {
 });
 
 describe('built page', () => {
-  it('holds the page, the module, the style sheet and the three lazy modules, nothing else', () => {
+  it('holds the page, the module, the style sheet and the five lazy modules, nothing else', () => {
     const hashed = (name: string, ext: string) => new RegExp(`^assets/${name}-[\\w-]{8}\\.${ext}$`);
     const expected = [
       'index.html',
@@ -46,6 +46,8 @@ describe('built page', () => {
       one(hashed('event', 'js')),
       one(hashed('window', 'js')),
       one(hashed('notification', 'js')),
+      one(hashed('realtime', 'js')),
+      one(hashed('SettingsScreen', 'js')),
       one(hashed('index', 'js')),
     ];
     expect(files).toEqual(expected.sort());
@@ -74,16 +76,16 @@ describe('built page', () => {
     );
   });
 
-  it('loads the three modules by relative name on demand, the window one with the event one', async () => {
+  it('loads the lazy modules by relative name on demand, the window one with the event one', async () => {
     const app = await read(one(/^assets\/index-.*\.js$/));
-    const event = one(/^assets\/event-/).slice('assets/'.length);
-    const win = one(/^assets\/window-/).slice('assets/'.length);
-    const notification = one(/^assets\/notification-/).slice('assets/'.length);
-    for (const chunk of [event, win, notification]) {
+    const lazy = (name: string) => one(new RegExp(`^assets/${name}-`)).slice('assets/'.length);
+    const [event, win] = [lazy('event'), lazy('window')];
+    for (const chunk of [event, win, lazy('notification'), lazy('realtime'), lazy('SettingsScreen')]) {
       expect(app).toContain(`import(\`./${chunk}\`)`);
     }
-    // The app module imports none of them statically.
+    // The app module imports none of them statically, and carries no unused backend parts.
     expect(app).not.toMatch(/^import\b/);
+    for (const unused of ['phx_join', 'storage/v1', 'functions/v1']) expect(app).not.toContain(unused);
     expect(await read(`assets/${win}`)).toContain(`from"./${event}"`);
   });
 

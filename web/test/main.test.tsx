@@ -4,7 +4,7 @@ import { installFakeShell, removeFakeShell } from './fakeShell';
 
 afterEach(removeFakeShell);
 
-it('mounts the root into #root and tells the shell the stored language, then the preferences', { timeout: 20_000 }, async () => {
+it('tells the shell the stored language, then the preferences, before mounting the root into #root', { timeout: 20_000 }, async () => {
   const shell = installFakeShell({
     set_language: () => null,
     set_prefs: () => ({ openOk: true, toggleOk: true }),
@@ -14,13 +14,13 @@ it('mounts the root into #root and tells the shell the stored language, then the
   document.body.innerHTML = '<div id="root"></div>';
 
   await import('../src/main');
-
-  await waitFor(() => expect(shell.calls.map((c) => c.cmd)).toContain('set_prefs'), { timeout: 15_000 });
+  // Both go out while the module runs, before React has rendered anything.
+  expect(document.getElementById('root')?.childElementCount).toBe(0);
   const cmds = shell.calls.map((c) => c.cmd);
   expect(cmds.indexOf('set_language')).toBeGreaterThanOrEqual(0);
   expect(cmds.indexOf('set_language')).toBeLessThan(cmds.indexOf('set_prefs'));
   expect(shell.calls.find((c) => c.cmd === 'set_language')?.args).toEqual({ lang: 'es' });
-  expect(document.querySelector('#root > .popshell > .poppanel')).not.toBeNull();
+  await waitFor(() => expect(document.querySelector('#root > .popshell > .poppanel')).not.toBeNull());
   expect(document.documentElement.lang).toBe('es-MX');
   // jsdom's user agent names no Mac, like the Linux web view.
   expect(document.documentElement.classList.contains('platform-bottom-tray')).toBe(true);

@@ -10,6 +10,29 @@ const live = await vi.hoisted(async () => {
   return useLiveBackend();
 });
 
+// How often the picker renders and builds its rows.
+const counts = vi.hoisted(() => ({ picker: 0, rows: 0 }));
+vi.mock('../src/picker/ProjectPicker', async (original) => {
+  const m = await original<typeof import('../src/picker/ProjectPicker')>();
+  return {
+    ...m,
+    ProjectPicker: (props: Parameters<typeof m.ProjectPicker>[0]) => {
+      counts.picker += 1;
+      return m.ProjectPicker(props);
+    },
+  };
+});
+vi.mock('../src/picker/rows', async (original) => {
+  const m = await original<typeof import('../src/picker/rows')>();
+  return {
+    ...m,
+    buildRows: (...args: Parameters<typeof m.buildRows>) => {
+      counts.rows += 1;
+      return m.buildRows(...args);
+    },
+  };
+});
+
 // The realtime feed is not under test here; jsdom's events do not mix with Node's socket.
 class InertSocket extends EventTarget {
   readyState = 0;
@@ -112,7 +135,7 @@ describe.skipIf(!live)('Main screen on the local backend', () => {
 
     // Escape leaves Settings first; with nothing open it hides the popover.
     fireEvent.click(screen.getByRole('button', { name: 'Settings' }));
-    expect(screen.getByRole('heading', { name: 'Settings' })).toBeTruthy();
+    expect(await screen.findByRole('heading', { name: 'Settings' })).toBeTruthy();
     fireEvent.keyDown(window, { key: 'Escape' });
     expect(screen.getByLabelText('Search projects and tasks')).toBeTruthy();
     expect(shell.calls.some((c) => c.cmd === 'plugin:window|hide')).toBe(false);
@@ -197,4 +220,39 @@ describe.skipIf(!live)('Main screen on the local backend', () => {
     const open = await backendClient.from('time_entries').select('id').is('ended_at', null);
     expect(open.data).toEqual([]);
   }, 40_000);
+
+  it('ticks only the moving figures while a timer runs, and nothing while the page is hidden', async () => {
+    render(<App />);
+    const search = await screen.findByLabelText('Search projects and tasks', {}, { timeout: 10_000 });
+    fireEvent.change(search, { target: { value: 'internal' } });
+    await screen.findByRole('button', { name: 'Internal' }, { timeout: 10_000 });
+    fireEvent.keyDown(search, { key: 'Enter' });
+    const figure = await screen.findByTestId('running-figure', {}, { timeout: 10_000 });
+    // Let the refresh after the start settle.
+    await waitFor(() => expect(screen.getByTestId('sync-state').textContent).toBe('Synced'));
+    await new Promise((r) => setTimeout(r, 1_500));
+
+    const before = { ...counts, figure: figure.textContent };
+    await new Promise((r) => setTimeout(r, 3_200));
+    expect(figure.textContent).not.toBe(before.figure);
+    expect(counts.picker - before.picker).toBeLessThanOrEqual(1);
+    expect(counts.rows).toBe(before.rows);
+    // The screen renders again on focus; the picker's inputs are the same, so its rows stay.
+    act(() => void window.dispatchEvent(new Event('focus')));
+    expect(counts.picker).toBeGreaterThan(before.picker);
+    expect(counts.rows).toBe(before.rows);
+
+    let hidden = true;
+    const visibility = vi.spyOn(document, 'visibilityState', 'get').mockImplementation(() => (hidden ? 'hidden' : 'visible'));
+    act(() => void document.dispatchEvent(new Event('visibilitychange')));
+    const frozen = figure.textContent;
+    await new Promise((r) => setTimeout(r, 2_200));
+    expect(figure.textContent).toBe(frozen);
+    // Shown again, the figure catches up at once.
+    hidden = false;
+    act(() => void document.dispatchEvent(new Event('visibilitychange')));
+    expect(figure.textContent).not.toBe(frozen);
+    visibility.mockRestore();
+    await stopAnyTimer();
+  }, 30_000);
 });

@@ -1,6 +1,6 @@
 // The one backend client of the page. Sign-in arrives through the sign-in screen,
 // never through the page's own address.
-import { createClient } from '@supabase/supabase-js';
+import { createClient } from './client';
 import { BackendPublicKey, BackendUrl } from '../config';
 
 export { inShell } from '../shell/inShell';

@@ -1,4 +1,5 @@
 import { useEffect, useRef } from 'react';
+import type { RealtimeChannel } from '@supabase/realtime-js';
 import { backendClient, type BackendClient } from './backend';
 
 /** Calls `onChange` on every change to the user's time entries, from any device. */
@@ -12,16 +13,22 @@ export function useEntryChanges(
 
   useEffect(() => {
     if (userId === null) return;
-    const channel = client
-      .channel(`timer-desktop-${userId}`)
-      .on(
-        'postgres_changes',
-        { event: '*', schema: 'public', table: 'time_entries', filter: `user_id=eq.${userId}` },
-        () => latest.current(),
-      )
-      .subscribe();
+    let ended = false;
+    let channel: RealtimeChannel | null = null;
+    void client.realtime().then((realtime) => {
+      if (ended) return;
+      channel = realtime
+        .channel(`timer-desktop-${userId}`)
+        .on(
+          'postgres_changes',
+          { event: '*', schema: 'public', table: 'time_entries', filter: `user_id=eq.${userId}` },
+          () => latest.current(),
+        )
+        .subscribe();
+    });
     return () => {
-      void client.removeChannel(channel);
+      ended = true;
+      if (channel !== null) void client.realtime().then((realtime) => realtime.removeChannel(channel!));
     };
   }, [client, userId]);
 }

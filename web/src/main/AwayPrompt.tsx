@@ -1,15 +1,17 @@
 import type { RunningEntry } from '../data/types';
 import type { IdlePrompt } from '../shell/useIdlePrompt';
 import { targetLabel } from '../shell/targetLabel';
-import { formatAway, formatClockTime, formatHMS } from '../texts/formats';
+import { formatAway, formatClockTime } from '../texts/formats';
 import { useLanguage, useTexts } from '../texts/language';
 import { Button } from '../ui/Button';
-import { LiveDot, Mono } from '../ui/bits';
+import { LiveDot } from '../ui/bits';
+import type { FiguresAt } from './derive';
+import { RunningFigure } from './MainParts';
 
 export function AwayPrompt(props: {
   prompt: IdlePrompt;
   running: RunningEntry;
-  figureSeconds: number;
+  figuresAt: FiguresAt;
   disabled: boolean;
   onKeep: () => void;
   onDiscard: (keepTiming: boolean) => void;
@@ -39,7 +41,7 @@ export function AwayPrompt(props: {
             <div className="truncate text-[11.5px] text-umber-500 dark:text-bone-50/50">{running.clientName}</div>
           )}
         </div>
-        <Mono className="text-[13px] font-semibold text-ink-900 dark:text-bone-50">{formatHMS(props.figureSeconds)}</Mono>
+        <RunningFigure figuresAt={props.figuresAt} className="text-[13px] font-semibold text-ink-900 dark:text-bone-50" />
       </div>
       <p className="mt-3 text-xs leading-relaxed text-umber-600 dark:text-bone-50/60">{t.idleQuestion}</p>
       <div className="mt-3 flex flex-col gap-2">

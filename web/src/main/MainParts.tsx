@@ -1,7 +1,7 @@
 // The Main screen's fixed parts: header, banners, running card and footer.
 import type { RefObject } from 'react';
 import type { FailedOp } from '../data/queue';
-import type { BudgetUsage, RunningEntry } from '../data/types';
+import type { RunningEntry } from '../data/types';
 import { stopKeyHint } from '../platform';
 import { targetLabel } from '../shell/targetLabel';
 import { formatClockTime, formatHM, formatHMS } from '../texts/formats';
@@ -12,16 +12,36 @@ import { LiveDot, Mono, PillButton } from '../ui/bits';
 import { ClockIcon, LogoIcon, SettingsIcon } from '../ui/icons';
 import { FOCUS_RING, joinClasses } from '../ui/joinClasses';
 import { TextInput } from '../ui/TextInput';
+import { clockNow, useClock } from './clock';
+import type { FiguresAt } from './derive';
 
-export function Header(props: { todayTotal: number; weekTotal: number; orgName: string; onSettings: () => void }) {
+/** The running target's figure (today's seconds on it plus the timer), H:MM:SS, ticking. */
+export function RunningFigure({ figuresAt, className }: { figuresAt: FiguresAt; className: string }) {
+  const text = useClock((now) => {
+    const d = figuresAt(now);
+    return formatHMS(d.baseSeconds + d.elapsed);
+  }, true);
+  return <Mono className={className}>{text}</Mono>;
+}
+
+/** The running project's budget, counting the timer in as it runs. */
+function RunningBudget({ figuresAt, projectId }: { figuresAt: FiguresAt; projectId: string }) {
+  const used = useClock((now) => figuresAt(now).budgetFor(projectId)?.usedSeconds ?? -1, true);
+  const usage = figuresAt(clockNow()).budgetFor(projectId);
+  return usage === null ? null : <BudgetBar usage={{ ...usage, usedSeconds: used }} />;
+}
+
+export function Header(props: { figuresAt: FiguresAt; ticking: boolean; orgName: string; onSettings: () => void }) {
   const t = useTexts();
+  const todayTotal = useClock((now) => formatHM(props.figuresAt(now).todayTotal), props.ticking);
+  const weekTotal = useClock((now) => formatHM(props.figuresAt(now).weekTotal), props.ticking);
   return (
     <header className="flex shrink-0 items-center gap-3 border-b border-ink-900/8 py-2 pr-2.5 pl-4 dark:border-white/8">
       <LogoIcon className="size-3.5 shrink-0 text-ink-900 dark:text-bone-50" />
       <p className="flex-1 truncate text-xs whitespace-nowrap text-umber-600 dark:text-bone-50/55">
-        <Mono className="font-semibold text-ink-900 dark:text-bone-50">{formatHM(props.todayTotal)}</Mono> {t.today}
+        <Mono className="font-semibold text-ink-900 dark:text-bone-50">{todayTotal}</Mono> {t.today}
         <span className="mx-1.5 text-umber-400 dark:text-bone-50/30">·</span>
-        <Mono className="font-semibold text-ink-900 dark:text-bone-50">{formatHM(props.weekTotal)}</Mono> {t.thisWeek}
+        <Mono className="font-semibold text-ink-900 dark:text-bone-50">{weekTotal}</Mono> {t.thisWeek}
       </p>
       <span title={props.orgName} className="max-w-[40%] truncate text-[11.5px] text-umber-500 dark:text-bone-50/45">
         {props.orgName}
@@ -89,8 +109,7 @@ export function FailedBanner(props: { failed: FailedOp[]; onRetry: () => void; o
 
 export function RunningCard(props: {
   running: RunningEntry;
-  figureSeconds: number;
-  budget: BudgetUsage | null;
+  figuresAt: FiguresAt;
   noteText: string;
   noteBox: RefObject<HTMLDivElement | null>;
   earlierPending: boolean;
@@ -115,9 +134,12 @@ export function RunningCard(props: {
         <p className="truncate pl-4 text-[11.5px] text-umber-500 dark:text-bone-50/50">{running.clientName}</p>
       )}
       <div className="mt-2.5 mb-3 flex flex-wrap items-end gap-x-3 gap-y-2">
-        <Mono className="text-[34px] leading-none font-semibold tracking-[0.01em] text-ink-900 dark:text-bone-50">
-          <span data-testid="running-figure">{formatHMS(props.figureSeconds)}</span>
-        </Mono>
+        <span data-testid="running-figure">
+          <RunningFigure
+            figuresAt={props.figuresAt}
+            className="text-[34px] leading-none font-semibold tracking-[0.01em] text-ink-900 dark:text-bone-50"
+          />
+        </span>
         <div className="flex items-center gap-1.5 text-[11px] text-umber-500 dark:text-bone-50/45">
           <span className="whitespace-nowrap">{t.since(formatClockTime(running.startedAt, lang))}</span>
           <PillButton label={t.earlierAria(5)} disabled={props.earlierPending} onClick={() => props.onEarlier(300)}>
@@ -131,7 +153,7 @@ export function RunningCard(props: {
           </PillButton>
         </div>
       </div>
-      {props.budget !== null && <BudgetBar usage={props.budget} />}
+      <RunningBudget figuresAt={props.figuresAt} projectId={running.projectId} />
       <div ref={props.noteBox}>
       <TextInput
         value={props.noteText}

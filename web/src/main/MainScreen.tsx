@@ -1,6 +1,6 @@
-import type { Session } from '@supabase/supabase-js';
+import type { Session } from '@supabase/auth-js';
 import { useQueryClient } from '@tanstack/react-query';
-import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
+import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { backendClient } from '../data/backend';
 import {
   useBudgetUsage,
@@ -11,13 +11,12 @@ import {
   useTodayRows,
   useWeekSeconds,
 } from '../data/queries';
-import type { TimerTarget, TodayRow } from '../data/types';
+import type { ProjectOption, RecentTarget, TimerTarget, TodayRow } from '../data/types';
 import { useEntryChanges } from '../data/useEntryChanges';
 import { currentWeekStart } from '../data/weekStart';
 import { discardFailed, flushQueue, pendingCount, readFailed, retryFailed } from '../data/writeQueue';
 import { ProjectPicker } from '../picker/ProjectPicker';
 import { commandKeyHeld } from '../platform';
-import { SettingsScreen } from '../settings/SettingsScreen';
 import { Commands, shellCommand } from '../shell/commands';
 import { useShellPage } from '../shell/ShellPageContext';
 import { useAppVersion } from '../shell/useAppVersion';
@@ -33,15 +32,21 @@ import { CenteredScreen, SignOutLink } from '../ui/bits';
 import { hidePopover } from '../ui/hidePopover';
 import { LogoIcon } from '../ui/icons';
 import { AwayPrompt } from './AwayPrompt';
-import { derive } from './derive';
+import { clockNow } from './clock';
+import { derive, withoutTarget, type FiguresAt } from './derive';
 import { readEarlier, readTodayTotal } from './durations';
 import { CLOSED_EARLIER, EarlierDialog, type EarlierDialogState } from './EarlierDialog';
 import { EditTodayDialog, type EditDialogState } from './EditTodayDialog';
 import { FailedBanner, Footer, Header, RunningCard, SyncBanner, syncState } from './MainParts';
-import { useNow } from './useNow';
 import { useTimerActions } from './useTimerActions';
 
+// Settings is opened rarely; its code loads on the first visit, not with the page.
+const SettingsScreen = lazy(() => import('../settings/SettingsScreen').then((m) => ({ default: m.SettingsScreen })));
+
 export const FLUSH_INTERVAL_MS = 60_000;
+const NO_PROJECTS: ProjectOption[] = [];
+const NO_RECENTS: RecentTarget[] = [];
+const NO_ROWS: TodayRow[] = [];
 const REFRESHED_PREFIXES = ['running', 'recents', 'today', 'week', 'budgets'] as const;
 
 export function MainScreen({ session }: { session: Session }) {
@@ -71,7 +76,6 @@ export function MainScreen({ session }: { session: Session }) {
   const todayRows = useTodayRows(userId, orgId, today);
   const week = useWeekSeconds(userId, orgId, weekStart, today);
   const budgets = useBudgetUsage(orgId);
-  const now = useNow(running !== null);
   const version = useAppVersion();
 
   const rereadQueue = useCallback(() => {
@@ -90,21 +94,29 @@ export function MainScreen({ session }: { session: Session }) {
     window.setTimeout(() => noteBox.current?.querySelector('input')?.focus(), 0);
   }, []);
 
-  const projectList = projects.data ?? [];
+  const projectList = projects.data ?? NO_PROJECTS;
   const actions = useTimerActions({ userId, running, projects: projectList, refreshAll, rereadQueue, bumpFocus, focusNote });
   const { prompt, dismiss } = useIdlePrompt(running?.id ?? null);
 
-  const d = derive({
-    running,
-    todayRows: todayRows.data ?? [],
-    weekSeconds: week.data ?? 0,
-    recents: recents.data ?? [],
-    budgets: budgets.data,
-    nowMs: now,
-    today,
-    weekStart,
-  });
-  const figure = d.baseSeconds + d.elapsed;
+  // The figures at any instant; only the parts that show a moving figure ask for it every second.
+  const figuresAt: FiguresAt = useCallback(
+    (nowMs: number) =>
+      derive({
+        running,
+        todayRows: todayRows.data ?? NO_ROWS,
+        weekSeconds: week.data ?? 0,
+        recents: recents.data ?? NO_RECENTS,
+        budgets: budgets.data,
+        nowMs,
+        today,
+        weekStart,
+      }),
+    [running, todayRows.data, week.data, recents.data, budgets.data, today, weekStart],
+  );
+  const d = figuresAt(clockNow());
+  // The picker builds its rows only when these change, not on every render of the screen.
+  const pickerRecents = useMemo(() => withoutTarget(recents.data ?? NO_RECENTS, running), [recents.data, running]);
+  const pickerToday = useMemo(() => withoutTarget(todayRows.data ?? NO_ROWS, running), [todayRows.data, running]);
   const settled =
     !actions.startPending &&
     !actions.stopPending &&
@@ -287,7 +299,7 @@ export function MainScreen({ session }: { session: Session }) {
       <AwayPrompt
         prompt={prompt}
         running={running}
-        figureSeconds={figure}
+        figuresAt={figuresAt}
         disabled={actions.stopPending}
         onKeep={() => {
           dismiss();
@@ -298,21 +310,22 @@ export function MainScreen({ session }: { session: Session }) {
     );
   } else if (view === 'settings') {
     body = (
-      <SettingsScreen
-        email={session.user.email ?? ''}
-        orgName={orgInfo.orgName}
-        version={version}
-        onBack={() => setView('main')}
-        onSignOut={() => void actions.signOutFlow()}
-      />
+      <Suspense fallback={null}>
+        <SettingsScreen
+          email={session.user.email ?? ''}
+          orgName={orgInfo.orgName}
+          version={version}
+          onBack={() => setView('main')}
+          onSignOut={() => void actions.signOutFlow()}
+        />
+      </Suspense>
     );
   } else {
-    const others = (rows: TodayRow[]) => rows.filter((r) => !d.isRunningTarget(r));
     body = (
       <div className="relative flex min-h-0 flex-1 flex-col">
         <Header
-          todayTotal={d.todayTotal}
-          weekTotal={d.weekTotal}
+          figuresAt={figuresAt}
+          ticking={running !== null}
           orgName={orgInfo.orgName}
           onSettings={() => setView('settings')}
         />
@@ -327,8 +340,7 @@ export function MainScreen({ session }: { session: Session }) {
         {running !== null && (
           <RunningCard
             running={running}
-            figureSeconds={figure}
-            budget={d.budgetFor(running.projectId)}
+            figuresAt={figuresAt}
             noteText={actions.noteText}
             noteBox={noteBox}
             earlierPending={actions.earlierPending}
@@ -348,8 +360,8 @@ export function MainScreen({ session }: { session: Session }) {
           layout="recents-first"
           strings={t.picker}
           projects={projectList}
-          recents={(recents.data ?? []).filter((r) => !d.isRunningTarget(r))}
-          today={others(todayRows.data ?? [])}
+          recents={pickerRecents}
+          today={pickerToday}
           focusKey={focusKey}
           budgetFor={d.budgetFor}
           onPick={actions.pick}

@@ -26,7 +26,15 @@ export interface Derived {
   isRunningTarget: (row: TimerTarget) => boolean;
 }
 
+/** The figures at a given instant (milliseconds since the epoch). */
+export type FiguresAt = (nowMs: number) => Derived;
+
 const onTarget = (row: TimerTarget, t: TimerTarget) => row.projectId === t.projectId && row.taskId === t.taskId;
+
+/** `rows` less those on `target`; the same list when there is no target. */
+export function withoutTarget<T extends TimerTarget>(rows: T[], target: TimerTarget | null): T[] {
+  return target === null ? rows : rows.filter((r) => !onTarget(r, target));
+}
 
 export function secondsOn(rows: TodayRow[], target: TimerTarget): number {
   return rows.find((r) => onTarget(r, target))?.seconds ?? 0;
