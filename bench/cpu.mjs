@@ -8,7 +8,9 @@ import { execFile, spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
-import { driver, project, running, scenario, signIn, startApp, step, until, xdotool } from '../tests/whole_app/harness.mjs';
+import {
+  driver, running, scenario, signIn, startApp, startTimer, step, until, xdotool,
+} from '../tests/whole_app/harness.mjs';
 import { appProcesses, cpuOver, sleep, spread } from './procs.mjs';
 
 const buildDir = dirname(process.env.ZORVANTO_APP);
@@ -69,10 +71,7 @@ await scenario(async () => {
   const search = await signIn();
   const app = appProcesses(Number(readFileSync(process.env.ZORVANTO_APP_PID, 'utf8')));
   // One timer from the picker, so the toggle shortcut has something to continue.
-  await driver.sendKeys(search, project);
-  await driver.waitFor(`//button[.//span[normalize-space()='${project}']]`);
-  await driver.sendKeys(search, '\uE007');
-  await until(running, 'the running card');
+  await startTimer(search);
   xdotool('key', TOGGLE);
   await until(async () => !(await running()), 'the timer to stop');
   await hidePopover();

@@ -4,7 +4,7 @@
 // the whole-application runner.
 import { readFileSync } from 'node:fs';
 import {
-  centre, driver, plug, project, running, scenario, signIn, startApp, step, until, xdotool,
+  centre, driver, plug, running, scenario, signIn, startApp, startTimer, step, until, xdotool,
 } from '../tests/whole_app/harness.mjs';
 import { appProcesses, median, memoryOf, sleep } from './procs.mjs';
 
@@ -30,10 +30,7 @@ await scenario(async () => {
   await startApp();
   const search = await signIn();
   const app = appProcesses(Number(readFileSync(process.env.ZORVANTO_APP_PID, 'utf8')));
-  await driver.sendKeys(search, project);
-  await driver.waitFor(`//button[.//span[normalize-space()='${project}']]`);
-  await driver.sendKeys(search, '\uE007');
-  await until(running, 'the running card');
+  await startTimer(search);
   await driver.execute("window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }))");
   await until(async () => (await visibility()) === 'hidden', 'the popover to hide');
   await sleep(SETTLE_MS);

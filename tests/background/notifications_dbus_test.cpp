@@ -125,17 +125,22 @@ TEST(DbusNotifications, SendsNotifyWithTitleAndBody) {
 
 TEST(DbusNotifications, HungOrMissingServiceNeverHoldsUpTheCaller) {
   DbusNotifications notifications;
-  notifications.show("nobody", "listens");  // no owner of the name: nothing happens
-
-  FakeNotificationService hung(false);
-  ASSERT_TRUE(hung.owned());
+  {
+    FakeNotificationService hung(false);
+    ASSERT_TRUE(hung.owned());
+    auto start = std::chrono::steady_clock::now();
+    notifications.show("a", "b");
+    notifications.show("c", "d");
+    auto spent = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(hung.wait_for_calls(2).size(), 2u);
+    // show() hands the call to a thread of its own; the 3 s bound is that thread's.
+    EXPECT_LT(spent, std::chrono::seconds(1));
+  }
+  // No owner of the name any more: nothing happens, and nothing waits. (Shown
+  // last, so its thread cannot reach a service started after it.)
   auto start = std::chrono::steady_clock::now();
-  notifications.show("a", "b");
-  notifications.show("c", "d");
-  auto spent = std::chrono::steady_clock::now() - start;
-  EXPECT_EQ(hung.wait_for_calls(2).size(), 2u);
-  // show() hands the call to a thread of its own; the 3 s bound is that thread's.
-  EXPECT_LT(spent, std::chrono::seconds(1));
+  notifications.show("nobody", "listens");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
 }  // namespace

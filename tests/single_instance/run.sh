@@ -6,6 +6,8 @@
 #     one line on standard error.
 # Usage: run.sh BUILD_DIR   (run under xvfb-run)
 set -euo pipefail
+# shellcheck source=../lib/session.sh
+source "$(dirname "$0")/../lib/session.sh"
 
 build_dir=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -17,20 +19,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_DATA_HOME="$work/data" \
-  XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+isolate_home "$work"
 socket="$XDG_RUNTIME_DIR/zorvanto/instance.sock"
 
 fail() { echo "single instance: FAILED: $*" >&2; exit 1; }
-wait_for() {  # wait_for SECONDS COMMAND...
-  local deadline=$((SECONDS + $1)); shift
-  until "$@" >/dev/null 2>&1; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.2
-  done
-}
 popover_visible() { xdotool search --onlyvisible --name '^Zorvanto$'; }
 now_ms() { date +%s%3N; }
 

@@ -4,6 +4,8 @@
 # up on X11 there, and say in one line what is missing when no X display exists.
 # Usage: wayland.sh BUILD_DIR   (run under xvfb-run)
 set -euo pipefail
+# shellcheck source=../lib/session.sh
+source "$(dirname "$0")/../lib/session.sh"
 
 build_dir=$(cd "$1" && pwd)
 work=$(mktemp -d)
@@ -16,20 +18,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_DATA_HOME="$work/data" \
-  XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+isolate_home "$work"
 
 fail() { echo "wayland: FAILED: $*" >&2; exit 1; }
-
-wait_for() {  # wait_for SECONDS COMMAND...
-  local deadline=$((SECONDS + $1)); shift
-  until "$@" >/dev/null 2>&1; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.2
-  done
-}
 
 [ -n "${DISPLAY:-}" ] || fail "no X display: run under xvfb-run"
 weston --backend=headless-backend.so --socket=wayland-test --idle-time=0 --no-config \

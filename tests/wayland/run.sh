@@ -6,6 +6,8 @@
 # refuses root.
 # Usage: bash tests/wayland/run.sh BUILD_DIR
 set -euo pipefail
+# shellcheck source=../lib/session.sh
+source "$(dirname "$0")/../lib/session.sh"
 
 build_dir=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -38,18 +40,8 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "wayland: FAILED: $*" >&2; exit 1; }
-wait_for() {  # wait_for SECONDS COMMAND...
-  local deadline=$((SECONDS + $1)); shift
-  until "$@" >/dev/null 2>&1; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.2
-  done
-}
-
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/config" \
-  XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/waybar"
-chmod 700 "$XDG_RUNTIME_DIR"
+isolate_home "$work"
+mkdir -p "$XDG_CONFIG_HOME/waybar"
 unset DISPLAY WAYLAND_DISPLAY
 
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"

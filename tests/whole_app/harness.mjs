@@ -204,3 +204,11 @@ export async function scenario(body) {
     await driver.stop();
   }
 }
+
+// Starts a timer on the demo project from the picker's search field.
+export async function startTimer(search) {
+  await driver.sendKeys(search, project);
+  await driver.waitFor(`//button[.//span[normalize-space()='${project}']]`);
+  await driver.sendKeys(search, '\uE007'); // Enter picks the highlighted row
+  await until(running, 'the running card');
+}

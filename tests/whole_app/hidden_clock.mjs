@@ -5,7 +5,8 @@
 // Usage: hidden_clock.mjs WEBDRIVER_PORT APP_WRAPPER ARTIFACT_DIR
 import assert from 'node:assert/strict';
 import {
-  apikey, backend, centre, driver, entries, plug, project, running, scenario, signIn, sleep, startApp, step, until, xdotool,
+  apikey, backend, centre, driver, entries, plug, running, scenario, signIn, sleep, startApp, startTimer,
+  step, until, xdotool,
 } from './harness.mjs';
 
 async function userToken() {
@@ -35,10 +36,7 @@ const figureSeconds = () =>
 await scenario(async () => {
   await startApp();
   const search = await signIn();
-  await driver.sendKeys(search, project);
-  await driver.waitFor(`//button[.//span[normalize-space()='${project}']]`);
-  await driver.sendKeys(search, '\uE007');
-  await until(running, 'the running card');
+  await startTimer(search);
   const entry = await until(async () => (await entries()).latest, 'the entry');
   const startedAt = Date.parse(entry.started_at);
 

@@ -6,7 +6,8 @@
 // Usage: keys.mjs WEBDRIVER_PORT APP_WRAPPER ARTIFACT_DIR (started by run.sh)
 import assert from 'node:assert/strict';
 import {
-  driver, entries, project, running, scenario, shot, signIn, sleep, startApp, step, stored, tryRun, until, xdotool,
+  driver, entries, running, scenario, shot, signIn, sleep, startApp, startTimer, step, stored, tryRun, until,
+  xdotool,
 } from './harness.mjs';
 
 const popoverWindow = () => tryRun('xdotool', ['search', '--onlyvisible', '--name', '^Zorvanto$'])?.trim() || null;
@@ -48,10 +49,7 @@ await scenario(async () => {
 
   // A running timer, and the note field focused.
   const before = await entries();
-  await driver.sendKeys(search, project);
-  await driver.waitFor(`//button[.//span[normalize-space()='${project}']]`);
-  await driver.sendKeys(search, '\uE007');
-  await until(running, 'the running card');
+  await startTimer(search);
   await until(stored(before.count + 1, 1), 'the started entry in the backend');
   const hint = await driver.execute("return document.querySelector('kbd')?.textContent ?? null");
   assert.equal(hint, 'Ctrl+.', 'the stop button names the key that stops');

@@ -9,6 +9,8 @@
 #   ZORVANTO_TEST_WM: openbox (default) or none
 #   ZORVANTO_TEST_TRAY: trayer (default), xfce4-panel (a status-notifier host) or none
 set -euo pipefail
+# shellcheck source=../lib/session.sh
+source "$(dirname "$0")/../lib/session.sh"
 
 build_dir=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -55,14 +57,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-wait_for() {  # wait_for SECONDS COMMAND...
-  local deadline=$((SECONDS + $1)); shift
-  until "$@" >/dev/null 2>&1; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.2
-  done
-}
-
 [ -n "${DISPLAY:-}" ] || fail "no X display: run under xvfb-run"
 [ -x "$build_dir/zorvanto-automation" ] || fail "no $build_dir/zorvanto-automation"
 if (exec 3<>"/dev/tcp/127.0.0.1/$backend_port") 2>/dev/null; then
@@ -71,10 +65,7 @@ fi
 rm -rf "$artifacts"
 mkdir -p "$artifacts"
 
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_DATA_HOME="$work/data" \
-  XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+isolate_home "$work"
 
 # A session bus of our own; the accessibility bus is started on it when the
 # application's GTK asks for it.

@@ -7,8 +7,8 @@ import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  desktop, driver, entries, here, project, run, running, scenario, shot, signIn, sleep, step, stored, tryRun,
-  until, windows, wrapper, xdotool,
+  desktop, driver, entries, here, project, run, running, scenario, shot, signIn, sleep, startTimer, step,
+  stored, tryRun, until, windows, wrapper, xdotool,
 } from './harness.mjs';
 
 const panelHeight = 28;
@@ -121,10 +121,7 @@ await scenario(async () => {
   // Start a timer in the page: the glyph, label and tooltip follow.
   const search = await signIn();
   const before = await entries();
-  await driver.sendKeys(search, project);
-  await driver.waitFor(`//button[.//span[normalize-space()='${project}']]`);
-  await driver.sendKeys(search, '\uE007');
-  await until(running, 'the running card');
+  await startTimer(search);
   await until(stored(before.count + 1, 1), 'the started entry in the backend');
   const runningItem = await until(() => (showsStop(item()) ? item() : null), 'the running glyph on the panel');
   shot('item-running', { x: 0, y: 0, width: 200, height: panelHeight }, 4);

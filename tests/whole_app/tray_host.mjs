@@ -9,7 +9,7 @@ import { once } from 'node:events';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  desktop, driver, entries, plug, project, running, runningPill, scenario, showsPlay, signIn, sleep, step,
+  desktop, driver, entries, plug, running, runningPill, scenario, showsPlay, signIn, sleep, startTimer, step,
   stored, tryRun, until, wrapper, xdotool,
 } from './harness.mjs';
 
@@ -97,10 +97,7 @@ try {
     // A double click on the glyph of the running pill stops the timer once.
     const search = await signIn();
     const start = await entries();
-    await driver.sendKeys(search, project);
-    await driver.waitFor(`//button[.//span[normalize-space()='${project}']]`);
-    await driver.sendKeys(search, '\uE007');
-    await until(running, 'the running card');
+    await startTimer(search);
     await until(stored(start.count + 1, 1), 'the started entry');
     const pill = await runningPill(item, 'the running pill');
     const glyph = [String(pill.x + 9), String(pill.y + Math.round(pill.height / 2))];

@@ -7,8 +7,8 @@
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import {
-  clickItem, closeMenu, closeUp, driver, entries, openMenu, plug, project, running, runningPill, scenario, shot,
-  showsPlay, signIn, startApp, step, stored, tooltip, until, xdotool,
+  clickItem, closeMenu, closeUp, entries, openMenu, plug, project, running, runningPill, scenario, shot,
+  showsPlay, signIn, startApp, startTimer, step, stored, tooltip, until, xdotool,
 } from './harness.mjs';
 
 await scenario(async () => {
@@ -26,10 +26,7 @@ await scenario(async () => {
   // Start a timer from the picker.
   const before = await entries();
   assert.equal(before.open, 0, 'no timer runs in the seeded data');
-  await driver.sendKeys(search, project);
-  await driver.waitFor(`//button[.//span[normalize-space()='${project}']]`);
-  await driver.sendKeys(search, '\uE007'); // Enter picks the highlighted row
-  await until(running, 'the running card');
+  await startTimer(search);
   const started = await until(stored(before.count + 1, 1), 'the started entry in the backend');
   const wide = await runningPill(paused, 'the running pill');
   shot('main-running');
