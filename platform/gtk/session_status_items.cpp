@@ -2,7 +2,6 @@
 
 #include <gdk/gdkx.h>
 
-#include <cstdio>
 #include <fstream>
 
 #include "platform/threads.h"
@@ -22,11 +21,8 @@ std::string trimmed(std::string text) {
 GDBusConnection* session_bus() {
   GError* error = nullptr;
   GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-  if (!bus) {
-    std::fprintf(stderr, "status item: no session bus (%s); using the XEmbed tray\n",
-                 error->message);
-    g_error_free(error);
-  }
+  // Without a session bus the XEmbed tray serves, quietly.
+  g_clear_error(&error);
   return bus;
 }
 

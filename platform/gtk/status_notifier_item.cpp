@@ -3,8 +3,6 @@
 #include <gtk/gtk.h>
 #include <unistd.h>
 
-#include <cstdio>
-
 #include "platform/gtk/gtk_menus.h"
 #include "platform/threads.h"
 
@@ -120,10 +118,8 @@ StatusNotifierItem::StatusNotifierItem(StatusItemSettings settings, GDBusConnect
   GError* error = nullptr;
   object_id_ = g_dbus_connection_register_object(bus_, kItemPath, interface_info(), &vtable, this,
                                                  nullptr, &error);
-  if (!object_id_) {
-    std::fprintf(stderr, "status item: cannot export %s: %s\n", kItemPath, error->message);
-    g_error_free(error);
-  }
+  // Not exported, hosts get no answers from it; nothing else depends on that.
+  g_clear_error(&error);
   if (auto* menu = dynamic_cast<GtkMenuHandle*>(settings_.menu.get())) {
     // For a host that asks the item to open its menu itself.
     menu->on_activate = [this](const std::string& item) {
@@ -214,11 +210,9 @@ void StatusNotifierItem::on_registered(GObject* source, GAsyncResult* result, gp
                         (g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_OBJECT) ||
                          g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD) ||
                          g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_INTERFACE));
+  // A refusal leaves the item unregistered until the watcher comes back.
   if (not_served_yet && item->watcher_ && item->register_attempts_ < kRegisterAttempts) {
     item->retry_source_ = g_timeout_add(kRegisterRetryMs, on_retry, item);
-  } else {
-    std::fprintf(stderr, "status item: the status notifier watcher refused the item: %s\n",
-                 error->message);
   }
   g_error_free(error);
 }
