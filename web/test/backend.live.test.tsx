@@ -6,7 +6,7 @@ import { OWNER_KEY } from '../src/data/queue';
 import { useSession } from '../src/data/useSession';
 import type { RunningEntry } from '../src/data/types';
 import { createBackendClient, type BackendClient } from '../src/data/backend';
-import { amendOp, createWriteQueue, startOp, stopOp, type KeyValueStorage } from '../src/data/queue';
+import { amendOp, createWriteQueue, startOp, stopOp } from '../src/data/queue';
 import {
   fetchBudgetUsage,
   fetchOrgInfo,
@@ -18,18 +18,9 @@ import {
 } from '../src/data/reads';
 import { sendOpWith } from '../src/data/sendOp';
 import { localDay } from '../src/texts/formats';
+import { memoryStorage } from './memoryStorage';
 
 const backend = inject('backend');
-
-function memoryStorage(): () => KeyValueStorage {
-  const map = new Map<string, string>();
-  const storage: KeyValueStorage = {
-    getItem: (k) => map.get(k) ?? null,
-    setItem: (k, v) => void map.set(k, v),
-    removeItem: (k) => void map.delete(k),
-  };
-  return () => storage;
-}
 
 describe.skipIf(backend === null)('against the local backend', () => {
   let client: BackendClient;

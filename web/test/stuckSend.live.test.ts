@@ -3,10 +3,11 @@
 import { createServer, connect, type Server, type Socket } from 'node:net';
 import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
 import { createBackendClient, type BackendClient } from '../src/data/backend';
-import { createWriteQueue, startOp, stopOp, type KeyValueStorage, type QueueOp } from '../src/data/queue';
+import { createWriteQueue, startOp, stopOp, type QueueOp } from '../src/data/queue';
 import { fetchProjectOptions, fetchOrgInfo } from '../src/data/reads';
 import { sendOpWith } from '../src/data/sendOp';
 import { localDay } from '../src/texts/formats';
+import { memoryStorage } from './memoryStorage';
 
 const backend = inject('backend');
 const BOUND_MS = 1_500;
@@ -54,16 +55,6 @@ async function startRelay(target: string) {
         server.close(() => resolve());
       }),
   };
-}
-
-function memoryStorage(): () => KeyValueStorage {
-  const map = new Map<string, string>();
-  const storage: KeyValueStorage = {
-    getItem: (k) => map.get(k) ?? null,
-    setItem: (k, v) => void map.set(k, v),
-    removeItem: (k) => void map.delete(k),
-  };
-  return () => storage;
 }
 
 describe.skipIf(backend === null)('a send that is never answered', () => {
