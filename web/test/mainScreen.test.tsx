@@ -59,6 +59,15 @@ const { readQueue } = await import('../src/data/writeQueue');
 const trayCalls = () =>
   shell.calls.filter((c) => c.cmd === 'set_tray_timer').map((c) => c.args as Record<string, unknown>);
 
+// Renders the app and starts a timer on Internal from the picker.
+async function startOnInternal() {
+  render(<App />);
+  const search = await screen.findByLabelText('Search projects and tasks', {}, { timeout: 10_000 });
+  fireEvent.change(search, { target: { value: 'internal' } });
+  await screen.findByRole('button', { name: 'Internal' }, { timeout: 10_000 });
+  fireEvent.keyDown(search, { key: 'Enter' });
+}
+
 async function stopAnyTimer() {
   const { data } = await backendClient.auth.getUser();
   const { data: rows } = await backendClient
@@ -85,11 +94,7 @@ describe.skipIf(!live)('Main screen on the local backend', () => {
   });
 
   it('picks a project, runs the timer, tells the tray, moves the start and stops', async () => {
-    render(<App />);
-    const search = await screen.findByLabelText('Search projects and tasks', {}, { timeout: 10_000 });
-    fireEvent.change(search, { target: { value: 'internal' } });
-    await screen.findByRole('button', { name: 'Internal' }, { timeout: 10_000 });
-    fireEvent.keyDown(search, { key: 'Enter' });
+    await startOnInternal();
 
     const figure = await screen.findByTestId('running-figure', {}, { timeout: 10_000 });
     expect(figure.textContent).toMatch(/^\d+:\d\d:\d\d$/);
@@ -222,11 +227,7 @@ describe.skipIf(!live)('Main screen on the local backend', () => {
   }, 40_000);
 
   it('ticks only the moving figures while a timer runs, and nothing while the page is hidden', async () => {
-    render(<App />);
-    const search = await screen.findByLabelText('Search projects and tasks', {}, { timeout: 10_000 });
-    fireEvent.change(search, { target: { value: 'internal' } });
-    await screen.findByRole('button', { name: 'Internal' }, { timeout: 10_000 });
-    fireEvent.keyDown(search, { key: 'Enter' });
+    await startOnInternal();
     const figure = await screen.findByTestId('running-figure', {}, { timeout: 10_000 });
     // Let the refresh after the start settle.
     await waitFor(() => expect(screen.getByTestId('sync-state').textContent).toBe('Synced'));
