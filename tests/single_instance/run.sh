@@ -52,12 +52,12 @@ kill "${pids[0]}"; wait "${pids[0]}" 2>/dev/null || true
 pids+=($!)
 flooded=$!
 wait_for 15 test -S "$socket" || fail "no single-instance socket for the flood"
-wait_for 10 xdotool search --name '^Zorvanto$' || fail "the window was never created"
+wait_for 10 xdotool search --name '^Zorvanto$' || fail "the flooded instance's window was never created"
 python3 "$here/stalled_clients.py" flood 64 "$socket" >"$work/flood.out" 2>&1 &
 pids+=($!)
 flood=$!
 wait_for 20 grep -q flooding "$work/flood.out" || fail "the flood did not start"
-sleep 1  # every place and the backlog taken
+sleep 0.5  # every place and the backlog taken, the rest queued before the launch
 start=$(now_ms)
 status=0
 timeout 12 "$build_dir/zorvanto" "zorvanto://x" 2>"$work/flood.err" || status=$?

@@ -5,17 +5,17 @@
                                     "cut off after N s" when the instance drops it
   stalled_clients.py hung PATH      listens at PATH like a first instance that
                                     accepts launches and never answers
-  stalled_clients.py flood N PATH   keeps N connections that never send a byte, each
-                                    connecting again 0.1 s after it is cut off or
-                                    finds the backlog full; prints "flooding" once all
-                                    N have tried, and on SIGTERM how often it connected
+  stalled_clients.py flood N PATH   N clients that connect (blocking, as a launch does),
+                                    never send a byte, and connect again 0.1 s after
+                                    they are cut off; prints "flooding" once all have
+                                    started, and on SIGTERM how often they connected
 Each ends by itself after 60 s.
 """
 import os
-import select
 import signal
 import socket
 import sys
+import threading
 import time
 
 
@@ -57,42 +57,29 @@ def hung(path):
 
 
 def flood(count, path):
-    slots = [None] * int(count)  # an open socket, or the time to try again
-    connects = 0
-    stop = []
-    signal.signal(signal.SIGTERM, lambda *_: stop.append(True))
-    start = time.monotonic()
-    announced = False
-    while not stop and time.monotonic() - start < 60:
-        now = time.monotonic()
-        for i, slot in enumerate(slots):
-            if isinstance(slot, socket.socket) or (slot is not None and slot > now):
-                continue
-            client = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-            client.setblocking(False)
+    connects = []
+
+    def client():
+        while True:
+            # Blocking, as a launch connects: a full backlog keeps it queued in order.
+            held = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
             try:
-                client.connect(path)
-                slots[i] = client
-                connects += 1
-            except OSError:  # the backlog is full
-                client.close()
-                slots[i] = now + 0.1
-        if not announced:
-            print("flooding", flush=True)
-            announced = True
-        open_ones = [s for s in slots if isinstance(s, socket.socket)]
-        readable = select.select(open_ones, [], [], 0.01)[0] if open_ones else []
-        for client in readable:
-            try:
-                gone = client.recv(1) == b""
+                held.connect(path)
+                connects.append(1)
+                while held.recv(1) != b"":  # until cut off
+                    pass
             except OSError:
-                gone = True
-            if gone:
-                client.close()
-                slots[slots.index(client)] = time.monotonic() + 0.1
-        if not open_ones:
-            time.sleep(0.01)
-    print(f"connected {connects} times", flush=True)
+                pass
+            held.close()
+            time.sleep(0.1)
+
+    for _ in range(int(count)):
+        threading.Thread(target=client, daemon=True).start()
+    print("flooding", flush=True)
+    stop = threading.Event()
+    signal.signal(signal.SIGTERM, lambda *_: stop.set())
+    stop.wait(60)
+    print(f"connected {len(connects)} times", flush=True)
 
 
 if __name__ == "__main__":
