@@ -59,11 +59,10 @@ void take_message(Client& client, std::vector<LaunchMessage>& complete) {
 }
 
 // False when the listening socket itself failed. With every place taken, the oldest
-// client gives its place to the newcomer: a real launch sends its message at once,
-// so whoever has waited longest is the likeliest to be stalled, and a flood of
-// stalled clients cannot keep a launch waiting in the backlog.
-// Takes at most `max_clients` per call, so the clients already there are read between
-// rounds however fast new ones come.
+// client gives its place to the newcomer: a real launch sends its message at once, so
+// whoever has waited longest is the likeliest to be stalled, and no number of stalled
+// clients keeps a launch queued in the backlog. At most `max_clients` are taken per
+// call, so the clients already there are read between rounds however fast others come.
 bool accept_waiting(int listen_fd, const ListenerLimits& limits, std::vector<Client>& clients,
                     std::vector<LaunchMessage>& complete) {
   for (std::size_t taken = 0; taken < limits.max_clients;) {

@@ -21,6 +21,7 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr const char* kSocketName = "/instance.sock";
+constexpr int kFoldersMadeAbove = 8;  // e.g. a cache folder deep in a fresh home
 
 bool fill_address(const std::string& path, sockaddr_un& address) {
   std::memset(&address, 0, sizeof address);
@@ -54,7 +55,7 @@ bool prepare_private_dir(const std::string& dir) {
   if (::lstat(dir.c_str(), &info) != 0) {
     size_t slash = dir.find_last_of('/');
     if (errno != ENOENT || slash == std::string::npos || slash == 0) return false;
-    if (!own_folder(dir.substr(0, slash), 8)) return false;
+    if (!own_folder(dir.substr(0, slash), kFoldersMadeAbove)) return false;
     if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
     if (::lstat(dir.c_str(), &info) != 0) return false;
   }
