@@ -58,7 +58,9 @@ class Updater {
   virtual UpdaterResult<std::optional<UpdateOffer>> check() = 0;
   // Downloads the package, checks its signature before anything leaves a
   // temporary folder, then replaces the bundle on disk. The process keeps running.
-  // A bundle this user cannot replace is refused before the download.
+  // A package whose signature does not name the offered version is refused like a bad
+  // signature; after that check, a bundle this user cannot replace is refused before
+  // the download.
   virtual UpdaterResult<std::monostate> download_and_install(const UpdateOffer& offer) = 0;
 };
 

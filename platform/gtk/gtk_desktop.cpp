@@ -36,7 +36,7 @@ GtkDesktop::GtkDesktop(std::vector<std::string> args)
       deep_links_(std::string(config::kDeepLinkScheme), args_) {}
 
 InstanceClaim GtkDesktop::claim_single_instance(SecondInstanceCallback on_second_instance) {
-  instance_.emplace(default_instance_dir());
+  instance_.emplace(default_instance_dirs());
   std::vector<std::string> forwarded(args_.begin() + (args_.empty() ? 0 : 1), args_.end());
   // A second launch's product-scheme arguments are deep links; the launch itself is
   // still reported to the application.

@@ -12,6 +12,7 @@
 #include "platform/gtk/https_fetch.h"
 #include "platform/gtk/minisign_verify.h"
 #include "platform/gtk/release_manifest.h"
+#include "platform/gtk/signed_release_version.h"
 
 namespace zorvanto::platform::gtk {
 namespace {
@@ -52,6 +53,15 @@ class CurlUpdater final : public Updater {
   }
 
   UpdaterResult<std::monostate> download_and_install(const UpdateOffer& offer) override {
+    // The manifest's version is anyone's word; the signed trusted comment says which
+    // release the package is. Checked before anything else, so even the notice about a
+    // bundle nobody can replace names only a release the key holder signed.
+    auto comment = minisign_trusted_comment(key_, offer.signature);
+    if (!comment) return UpdaterError{comment.error};
+    if (auto refused =
+            signed_version_refusal(*comment.value, offer.version, settings_.current_version)) {
+      return UpdaterError{*refused};
+    }
     // Not worth a download: the swap would fail the same way every time.
     if (!can_replace_bundle(bundle_)) {
       return UpdaterError{"this user cannot replace " + bundle_.string(), true};

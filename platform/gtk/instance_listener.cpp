@@ -50,16 +50,40 @@ int poll_timeout_ms(const std::vector<Client>& clients, SteadyClock::time_point 
   return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(next - now).count());
 }
 
-// False when the listening socket itself failed.
-bool accept_waiting(int listen_fd, const ListenerLimits& limits, std::vector<Client>& clients) {
-  while (clients.size() < limits.max_clients) {
+// Acknowledges a launch message that arrived whole and keeps it for the callback.
+void take_message(Client& client, std::vector<LaunchMessage>& complete) {
+  if (auto message = decode_launch_message(client.received)) {
+    ::send(client.fd.get(), "1", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    complete.push_back(std::move(*message));
+  }
+}
+
+// False when the listening socket itself failed. With every place taken, the oldest
+// client gives its place to the newcomer: a real launch sends its message at once, so
+// whoever has waited longest is the likeliest to be stalled, and no number of stalled
+// clients keeps a launch queued in the backlog. At most `max_clients` are taken per
+// call, so the clients already there are read between rounds however fast others come.
+bool accept_waiting(int listen_fd, const ListenerLimits& limits, std::vector<Client>& clients,
+                    std::vector<LaunchMessage>& complete) {
+  for (std::size_t taken = 0; taken < limits.max_clients;) {
     int fd = ::accept4(listen_fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
       return errno == EAGAIN || errno == EWOULDBLOCK;
     }
     UniqueFd connection(fd);
+    ++taken;
     if (!peer_is_same_user(fd)) continue;
+    if (clients.size() >= limits.max_clients) {
+      auto oldest =
+          std::min_element(clients.begin(), clients.end(),
+                           [](const auto& a, const auto& b) { return a.deadline < b.deadline; });
+      // What it sent meanwhile still counts.
+      if (read_available(*oldest, limits.max_message_bytes) == ReadState::Complete) {
+        take_message(*oldest, complete);
+      }
+      clients.erase(oldest);
+    }
     clients.push_back(
         Client{std::move(connection), SteadyClock::now() + limits.per_connection, {}});
   }
@@ -104,9 +128,7 @@ void serve_launches(int listen_fd, const ListenerLimits& limits,
   for (;;) {
     watched.clear();
     for (const auto& client : clients) watched.push_back({client.fd.get(), POLLIN, 0});
-    // At the limit the listener is not watched: new launches wait in the backlog.
-    bool accepting = clients.size() < limits.max_clients;
-    if (accepting) watched.push_back({listen_fd, POLLIN, 0});
+    watched.push_back({listen_fd, POLLIN, 0});
 
     int ready =
         ::poll(watched.data(), watched.size(), poll_timeout_ms(clients, SteadyClock::now()));
@@ -121,10 +143,7 @@ void serve_launches(int listen_fd, const ListenerLimits& limits,
       if (ready > 0 && watched[i].revents != 0)
         state = read_available(client, limits.max_message_bytes);
       if (state == ReadState::Complete) {
-        if (auto message = decode_launch_message(client.received)) {
-          ::send(client.fd.get(), "1", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
-          complete.push_back(std::move(*message));
-        }
+        take_message(client, complete);
         continue;  // closed here
       }
       if (state == ReadState::Dropped || client.deadline <= now) continue;
@@ -132,8 +151,8 @@ void serve_launches(int listen_fd, const ListenerLimits& limits,
     }
     clients = std::move(still_open);
     bool listening = true;
-    if (accepting && ready > 0 && watched.back().revents != 0) {
-      listening = accept_waiting(listen_fd, limits, clients);
+    if (ready > 0 && watched.back().revents != 0) {
+      listening = accept_waiting(listen_fd, limits, clients, complete);
     }
     for (auto& message : complete) {
       on_second_instance(std::move(message.args), std::move(message.cwd));

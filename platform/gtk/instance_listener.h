@@ -27,7 +27,7 @@ struct ListenerLimits {
   // From accept to the whole message: a client that takes longer is dropped.
   std::chrono::milliseconds per_connection{2000};
   std::size_t max_message_bytes = 64 * 1024;
-  // Clients beyond this wait in the socket's backlog until one finishes.
+  // Clients read side by side; beyond this the oldest makes room for the newest.
   std::size_t max_clients = 16;
 };
 

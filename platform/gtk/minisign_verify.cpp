@@ -72,8 +72,18 @@ std::optional<MinisignPublicKey> parse_minisign_public_key(std::string_view text
   return key;
 }
 
-std::optional<std::string> minisign_verify(const MinisignPublicKey& key, std::string_view signature,
-                                           std::string_view message) {
+namespace {
+
+// The four lines of a signature made with `key`, decoded.
+struct SignatureParts {
+  bool prehashed = false;
+  std::vector<uint8_t> sig;  // the 64 signature bytes over the package
+  std::string trusted;       // the trusted comment's text
+  std::vector<uint8_t> global;
+};
+
+std::optional<std::string> split_signature(const MinisignPublicKey& key, std::string_view signature,
+                                           SignatureParts& parts) {
   if (!sodium_ready()) return "the signature library could not start";
   auto file = file_text(signature);
   if (!file) return "the signature is not minisign text";
@@ -90,30 +100,54 @@ std::optional<std::string> minisign_verify(const MinisignPublicKey& key, std::st
   if (std::memcmp(sig->data() + 2, key.key_id.data(), 8) != 0) {
     return "the signature was made with another key";
   }
-  const uint8_t* sig_bytes = sig->data() + 10;
-  bool prehashed = (*sig)[1] == 'D';
-  int bad;
-  if (prehashed) {
-    uint8_t digest[crypto_generichash_BYTES_MAX];
-    crypto_generichash(digest, sizeof digest, reinterpret_cast<const uint8_t*>(message.data()),
-                       message.size(), nullptr, 0);
-    bad = crypto_sign_verify_detached(sig_bytes, digest, sizeof digest, key.key.data());
-  } else {
-    bad = crypto_sign_verify_detached(sig_bytes, reinterpret_cast<const uint8_t*>(message.data()),
-                                      message.size(), key.key.data());
-  }
-  if (bad) return "the signature does not match the package";
-
-  std::string_view trusted = lines[2].substr(kTrusted.size());
+  parts.prehashed = (*sig)[1] == 'D';
+  parts.sig.assign(sig->begin() + 10, sig->end());
+  parts.trusted = std::string(lines[2].substr(kTrusted.size()));
   auto global = from_base64(lines[3]);
   if (!global || global->size() != 64) return "the trusted comment's signature is malformed";
-  std::vector<uint8_t> signed_part(sig_bytes, sig_bytes + 64);
-  signed_part.insert(signed_part.end(), trusted.begin(), trusted.end());
-  if (crypto_sign_verify_detached(global->data(), signed_part.data(), signed_part.size(),
+  parts.global = std::move(*global);
+  return std::nullopt;
+}
+
+// The global signature binds the trusted comment to this very package signature.
+std::optional<std::string> verify_trusted(const MinisignPublicKey& key,
+                                          const SignatureParts& parts) {
+  std::vector<uint8_t> signed_part(parts.sig);
+  signed_part.insert(signed_part.end(), parts.trusted.begin(), parts.trusted.end());
+  if (crypto_sign_verify_detached(parts.global.data(), signed_part.data(), signed_part.size(),
                                   key.key.data())) {
     return "the trusted comment's signature does not match";
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+Outcome<std::string> minisign_trusted_comment(const MinisignPublicKey& key,
+                                              std::string_view signature) {
+  SignatureParts parts;
+  if (auto bad = split_signature(key, signature, parts)) return Outcome<std::string>::fail(*bad);
+  if (auto bad = verify_trusted(key, parts)) return Outcome<std::string>::fail(*bad);
+  return Outcome<std::string>::ok(parts.trusted);
+}
+
+std::optional<std::string> minisign_verify(const MinisignPublicKey& key, std::string_view signature,
+                                           std::string_view message) {
+  SignatureParts parts;
+  if (auto bad = split_signature(key, signature, parts)) return bad;
+  int bad;
+  if (parts.prehashed) {
+    uint8_t digest[crypto_generichash_BYTES_MAX];
+    crypto_generichash(digest, sizeof digest, reinterpret_cast<const uint8_t*>(message.data()),
+                       message.size(), nullptr, 0);
+    bad = crypto_sign_verify_detached(parts.sig.data(), digest, sizeof digest, key.key.data());
+  } else {
+    bad = crypto_sign_verify_detached(parts.sig.data(),
+                                      reinterpret_cast<const uint8_t*>(message.data()),
+                                      message.size(), key.key.data());
+  }
+  if (bad) return "the signature does not match the package";
+  return verify_trusted(key, parts);
 }
 
 }  // namespace zorvanto::platform::gtk

@@ -1,6 +1,7 @@
 #include "platform/gtk/single_instance.h"
 
 #include <poll.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -19,6 +20,9 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
+constexpr const char* kSocketName = "/instance.sock";
+constexpr int kFoldersMadeAbove = 8;  // e.g. a cache folder deep in a fresh home
+
 bool fill_address(const std::string& path, sockaddr_un& address) {
   std::memset(&address, 0, sizeof address);
   address.sun_family = AF_UNIX;
@@ -27,13 +31,35 @@ bool fill_address(const std::string& path, sockaddr_un& address) {
   return true;
 }
 
-// The folder must be a real directory of ours that nobody else can enter.
-bool prepare_private_dir(const std::string& dir) {
-  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
+// Whether `path` is a folder of this user's, creating it and missing folders above it
+// (mode 0700), each only inside a folder of this user's. The folders above may be links.
+bool own_folder(const std::string& path, int levels_left) {
   struct stat info {};
-  if (::lstat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid()) {
-    return false;
+  if (::stat(path.c_str(), &info) != 0) {
+    size_t slash = path.find_last_of('/');
+    if (errno != ENOENT || levels_left == 0 || slash == std::string::npos || slash == 0) {
+      return false;
+    }
+    if (!own_folder(path.substr(0, slash), levels_left - 1)) return false;
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (::stat(path.c_str(), &info) != 0) return false;
   }
+  return S_ISDIR(info.st_mode) && info.st_uid == getuid();
+}
+
+// The folder must be a real directory of ours that nobody else can enter. It is made
+// only inside a folder of ours, where nobody else can take the name first; a folder
+// that someone else owns is left as it is.
+bool prepare_private_dir(const std::string& dir) {
+  struct stat info {};
+  if (::lstat(dir.c_str(), &info) != 0) {
+    size_t slash = dir.find_last_of('/');
+    if (errno != ENOENT || slash == std::string::npos || slash == 0) return false;
+    if (!own_folder(dir.substr(0, slash), kFoldersMadeAbove)) return false;
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (::lstat(dir.c_str(), &info) != 0) return false;
+  }
+  if (!S_ISDIR(info.st_mode) || info.st_uid != getuid()) return false;
   if ((info.st_mode & 0077) != 0 && ::chmod(dir.c_str(), 0700) != 0) return false;
   return true;
 }
@@ -104,16 +130,41 @@ std::string seconds_text(std::chrono::milliseconds span) {
 
 }  // namespace
 
-std::string default_instance_dir() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && *runtime == '/') return std::string(runtime) + "/zorvanto";
-  return "/tmp/zorvanto-" + std::to_string(getuid());
+std::vector<std::string> instance_dir_candidates(const char* runtime_dir, const char* cache_home,
+                                                 const char* home) {
+  // XDG ignores relative values.
+  auto absolute = [](const char* value) { return value && value[0] == '/'; };
+  std::vector<std::string> dirs;
+  if (absolute(runtime_dir)) dirs.push_back(std::string(runtime_dir) + "/zorvanto");
+  if (absolute(cache_home)) {
+    dirs.push_back(std::string(cache_home) + "/zorvanto");
+  } else if (absolute(home)) {
+    dirs.push_back(std::string(home) + "/.cache/zorvanto");
+  }
+  return dirs;
 }
 
-SingleInstance::SingleInstance(std::string socket_dir, InstanceDeadlines deadlines)
-    : socket_dir_(std::move(socket_dir)),
-      socket_path_(socket_dir_ + "/instance.sock"),
-      deadlines_(deadlines) {}
+std::vector<std::string> default_instance_dirs() {
+  const char* home = std::getenv("HOME");
+  std::string account_home;
+  if (!home || home[0] != '/') {
+    if (const passwd* entry = ::getpwuid(getuid())) account_home = entry->pw_dir;
+    home = account_home.c_str();
+  }
+  return instance_dir_candidates(std::getenv("XDG_RUNTIME_DIR"), std::getenv("XDG_CACHE_HOME"),
+                                 home);
+}
+
+std::optional<std::string> choose_instance_dir(const std::vector<std::string>& candidates) {
+  sockaddr_un address;
+  for (const auto& dir : candidates) {
+    if (fill_address(dir + kSocketName, address) && prepare_private_dir(dir)) return dir;
+  }
+  return std::nullopt;
+}
+
+SingleInstance::SingleInstance(std::vector<std::string> candidate_dirs, InstanceDeadlines deadlines)
+    : candidate_dirs_(std::move(candidate_dirs)), deadlines_(deadlines) {}
 
 SingleInstance::~SingleInstance() {
   // The listener thread lives until exit; only the file is tidied here.
@@ -123,9 +174,11 @@ SingleInstance::~SingleInstance() {
 InstanceClaim SingleInstance::claim(const std::vector<std::string>& args, const std::string& cwd,
                                     SecondInstanceCallback on_second_instance) {
   std::string text = encode_launch_message({args, cwd});
-  if (!prepare_private_dir(socket_dir_)) {
-    throw std::runtime_error("the single-instance folder " + socket_dir_ + " is not private");
-  }
+  auto dir = choose_instance_dir(candidate_dirs_);
+  // Someone else's folders must not keep the program from starting: without a folder
+  // of its own it runs, though later launches cannot find it.
+  if (!dir) return InstanceClaim::Primary;
+  socket_path_ = *dir + kSocketName;
   sockaddr_un address;
   if (!fill_address(socket_path_, address)) {
     throw std::runtime_error("the single-instance socket path is too long");

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace zorvanto::platform::gtk {
@@ -66,7 +67,7 @@ TEST_F(SingleInstanceTest, SecondLaunchHandsItsArgumentsToTheFirst) {
   std::vector<std::string> got_args;
   std::string got_cwd;
 
-  SingleInstance first(dir_);
+  SingleInstance first({dir_});
   ASSERT_EQ(first.claim({}, "/",
                         [&](std::vector<std::string> args, std::string cwd) {
                           std::lock_guard lock(mutex);
@@ -78,7 +79,7 @@ TEST_F(SingleInstanceTest, SecondLaunchHandsItsArgumentsToTheFirst) {
   EXPECT_EQ(mode_of(dir_), 0700u);
   EXPECT_EQ(mode_of(first.socket_path()), 0600u);
 
-  SingleInstance second(dir_);
+  SingleInstance second({dir_});
   EXPECT_EQ(second.claim({"zorvanto://auth?code=1&state=2"}, "/home", [](auto, auto) {}),
             InstanceClaim::ForwardedToRunning);
   std::unique_lock lock(mutex);
@@ -94,7 +95,7 @@ TEST_F(SingleInstanceTest, StalledClientsHoldUpNeitherLaterLaunchesNorTheListene
   InstanceDeadlines first_deadlines;
   first_deadlines.listener.per_connection = std::chrono::milliseconds(400);
   first_deadlines.listener.max_clients = 2;
-  SingleInstance first(dir_, first_deadlines);
+  SingleInstance first({dir_}, first_deadlines);
   ASSERT_EQ(first.claim({}, "/",
                         [&](auto, auto) {
                           std::lock_guard lock(mutex);
@@ -109,7 +110,7 @@ TEST_F(SingleInstanceTest, StalledClientsHoldUpNeitherLaterLaunchesNorTheListene
 
   InstanceDeadlines second_deadlines;
   second_deadlines.hand_over = std::chrono::seconds(5);
-  SingleInstance second(dir_, second_deadlines);
+  SingleInstance second({dir_}, second_deadlines);
   EXPECT_EQ(second.claim({"zorvanto://x"}, "/", [](auto, auto) {}),
             InstanceClaim::ForwardedToRunning);
   {
@@ -143,7 +144,7 @@ TEST_F(SingleInstanceTest, LaunchThatTheRunningInstanceDoesNotTakeFailsAtItsDead
     });
     InstanceDeadlines deadlines;
     deadlines.hand_over = std::chrono::milliseconds(300);
-    SingleInstance second(dir_, deadlines);
+    SingleInstance second({dir_}, deadlines);
     EXPECT_THROW(second.claim({"zorvanto://x"}, "/", [](auto, auto) {}), HandOverFailed) << c.name;
     hung.join();
     ::close(listener);
@@ -161,23 +162,91 @@ TEST_F(SingleInstanceTest, StaleSocketFromACrashedRunIsReplaced) {
   ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   ::close(fd);  // bound, never listened: nobody answers
 
-  SingleInstance instance(dir_);
+  SingleInstance instance({dir_});
   EXPECT_EQ(instance.claim({}, "/", [](auto, auto) {}), InstanceClaim::Primary);
 }
 
 TEST_F(SingleInstanceTest, OpenFolderIsMadePrivate) {
   ASSERT_EQ(::mkdir(dir_.c_str(), 0777), 0);
   ::chmod(dir_.c_str(), 0777);
-  SingleInstance instance(dir_);
+  SingleInstance instance({dir_});
   EXPECT_EQ(instance.claim({}, "/", [](auto, auto) {}), InstanceClaim::Primary);
   EXPECT_EQ(mode_of(dir_), 0700u);
 }
 
-TEST_F(SingleInstanceTest, SymlinkInPlaceOfTheFolderIsRefused) {
+TEST_F(SingleInstanceTest, FloodOfStalledClientsDoesNotKeepALaunchWaiting) {
+  InstanceDeadlines first_deadlines;
+  first_deadlines.listener.per_connection = std::chrono::seconds(30);
+  first_deadlines.listener.max_clients = 2;
+  SingleInstance first({dir_}, first_deadlines);
+  ASSERT_EQ(first.claim({}, "/", [](auto, auto) {}), InstanceClaim::Primary);
+
+  // More silent clients than places and backlog together; those that find the
+  // backlog full stay unconnected.
+  std::vector<int> stalled;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, first.socket_path().c_str());
+  for (int i = 0; i < 24; ++i) {
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    stalled.push_back(fd);
+  }
+
+  InstanceDeadlines second_deadlines;
+  second_deadlines.hand_over = std::chrono::seconds(2);
+  SingleInstance second({dir_}, second_deadlines);
+  EXPECT_EQ(second.claim({"zorvanto://x"}, "/", [](auto, auto) {}),
+            InstanceClaim::ForwardedToRunning);
+  for (int fd : stalled) ::close(fd);
+}
+
+TEST(InstanceFolders, RuntimeFolderFirstThenTheUsersCache) {
+  using Dirs = std::vector<std::string>;
+  EXPECT_EQ(instance_dir_candidates("/run/user/7", "/h/c", "/h"),
+            (Dirs{"/run/user/7/zorvanto", "/h/c/zorvanto"}));
+  EXPECT_EQ(instance_dir_candidates(nullptr, nullptr, "/h"), Dirs{"/h/.cache/zorvanto"});
+  EXPECT_EQ(instance_dir_candidates("", "c", "/h"), Dirs{"/h/.cache/zorvanto"});
+  EXPECT_EQ(instance_dir_candidates("run", nullptr, nullptr), Dirs{});
+}
+
+// Folders of another user (65534) in the places the socket could go: each is passed
+// over untouched, and a folder of ours is found or made further down the list.
+TEST_F(SingleInstanceTest, FoldersOfAnotherUserArePassedOverUntouched) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making another user's folders needs root";
+  constexpr uid_t kOther = 65534;
+  auto foreign = [&](const std::string& path, mode_t mode) {
+    fs::create_directories(path);
+    EXPECT_EQ(::chown(path.c_str(), kOther, kOther), 0);
+    EXPECT_EQ(::chmod(path.c_str(), mode), 0);
+  };
+  const std::string taken = root_ + "/run/zorvanto";  // another user's instance folder
+  foreign(taken, 0700);
+  const std::string shared = root_ + "/shared";  // another user's folder, open to all
+  foreign(shared, 01777);
   fs::create_directory(root_ + "/elsewhere");
-  fs::create_directory_symlink(root_ + "/elsewhere", dir_);
-  SingleInstance instance(dir_);
-  EXPECT_THROW(instance.claim({}, "/", [](auto, auto) {}), std::runtime_error);
+  fs::create_directory_symlink(root_ + "/elsewhere", root_ + "/link");
+  const std::string cache = root_ + "/home/.cache/zorvanto";  // parents missing
+
+  struct Case {
+    std::vector<std::string> candidates;
+    std::optional<std::string> chosen;
+  };
+  for (const Case& c : {Case{{taken, cache}, cache}, Case{{shared + "/zorvanto", cache}, cache},
+                        Case{{root_ + "/link", cache}, cache}, Case{{taken}, std::nullopt}}) {
+    EXPECT_EQ(choose_instance_dir(c.candidates), c.chosen) << c.candidates.front();
+  }
+  EXPECT_EQ(mode_of(cache), 0700u);
+  for (const auto& untouched : {taken, shared, root_ + "/elsewhere"}) {
+    EXPECT_TRUE(fs::is_empty(untouched)) << untouched;
+  }
+  EXPECT_EQ(mode_of(taken), 0700u);
+  EXPECT_EQ(mode_of(shared), 0777u);
+
+  // With no folder of its own the instance still starts, serving no later launches.
+  SingleInstance alone({taken});
+  EXPECT_EQ(alone.claim({}, "/", [](auto, auto) {}), InstanceClaim::Primary);
+  EXPECT_TRUE(fs::is_empty(taken));
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 # The real binary's single instance against local clients that stall:
 #  1. a client that dribbles one byte every 1.5 s does not keep a second launch
 #     from reaching the running instance, and is itself cut off;
-#  2. a first instance that never answers makes a second launch end non-zero with
+#  2. 64 clients that connect and never send (connecting again when cut off) do not
+#     keep a second launch from reaching the running instance, which still shows its
+#     popover;
+#  3. a first instance that never answers makes a second launch end non-zero with
 #     one line on standard error.
 # Usage: run.sh BUILD_DIR   (run under xvfb-run)
 set -euo pipefail
@@ -44,7 +47,28 @@ wait_for 15 grep -q "cut off" "$work/dribble.out" || fail "the dribbling client 
 echo "single instance: dribbling client $(grep "cut off" "$work/dribble.out")"
 kill "${pids[0]}"; wait "${pids[0]}" 2>/dev/null || true
 
-# 2. A first instance that accepts and never answers.
+# 2. A flood of silent clients, far more than the instance reads at once.
+"$build_dir/zorvanto" 2>"$work/flooded.err" &
+pids+=($!)
+flooded=$!
+wait_for 15 test -S "$socket" || fail "no single-instance socket for the flood"
+wait_for 10 xdotool search --name '^Zorvanto$' || fail "the flooded instance's window was never created"
+python3 "$here/stalled_clients.py" flood 64 "$socket" >"$work/flood.out" 2>&1 &
+pids+=($!)
+flood=$!
+wait_for 20 grep -q flooding "$work/flood.out" || fail "the flood did not start"
+sleep 0.5  # every place and the backlog taken, the rest queued before the launch
+start=$(now_ms)
+status=0
+timeout 12 "$build_dir/zorvanto" "zorvanto://x" 2>"$work/flood.err" || status=$?
+elapsed=$(( $(now_ms) - start ))
+[ "$status" -eq 0 ] || { cat "$work/flood.err" >&2; fail "the launch behind 64 stalled clients ended with $status after $elapsed ms"; }
+wait_for 10 popover_visible || fail "the launch behind the flood did not show the popover"
+kill "$flood"; wait "$flood" 2>/dev/null || true
+echo "single instance: launch behind 64 stalled clients took $elapsed ms ($(tail -n 1 "$work/flood.out"))"
+kill "$flooded"; wait "$flooded" 2>/dev/null || true
+
+# 3. A first instance that accepts and never answers.
 rm -f "$socket"
 python3 "$here/stalled_clients.py" hung "$socket" >"$work/hung.out" &
 pids+=($!)

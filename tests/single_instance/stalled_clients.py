@@ -5,11 +5,17 @@
                                     "cut off after N s" when the instance drops it
   stalled_clients.py hung PATH      listens at PATH like a first instance that
                                     accepts launches and never answers
-Either ends by itself after 60 s.
+  stalled_clients.py flood N PATH   N clients that connect (blocking, as a launch does),
+                                    never send a byte, and connect again 0.1 s after
+                                    they are cut off; prints "flooding" once all have
+                                    started, and on SIGTERM how often they connected
+Each ends by itself after 60 s.
 """
 import os
+import signal
 import socket
 import sys
+import threading
 import time
 
 
@@ -50,5 +56,31 @@ def hung(path):
         pass
 
 
+def flood(count, path):
+    connects = []
+
+    def client():
+        while True:
+            # Blocking, as a launch connects: a full backlog keeps it queued in order.
+            held = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            try:
+                held.connect(path)
+                connects.append(1)
+                while held.recv(1) != b"":  # until cut off
+                    pass
+            except OSError:
+                pass
+            held.close()
+            time.sleep(0.1)
+
+    for _ in range(int(count)):
+        threading.Thread(target=client, daemon=True).start()
+    print("flooding", flush=True)
+    stop = threading.Event()
+    signal.signal(signal.SIGTERM, lambda *_: stop.set())
+    stop.wait(60)
+    print(f"connected {len(connects)} times", flush=True)
+
+
 if __name__ == "__main__":
-    {"dribble": dribble, "hung": hung}[sys.argv[1]](sys.argv[2])
+    {"dribble": dribble, "hung": hung, "flood": flood}[sys.argv[1]](*sys.argv[2:])

@@ -6,8 +6,10 @@
 1. No timer runs: the release is installed, and the same process goes on as the new
    bundle's executable (read back through /proc/PID/exe), which serves later launches
    and stops at the staged marker without downloading again.
-2. A bundle on a read-only file system: one notification naming the release, and no
-   download, in this run or the next.
+2. A manifest offering 9.9.9 whose package is a genuine, correctly signed 0.0.1: nothing
+   is installed, no marker is written, the process goes on as it was.
+3. A bundle on a read-only file system: that same manifest brings no notice; the real
+   release brings one notification naming it, and no download, in this run or the next.
 """
 import hashlib
 import http.server
@@ -26,6 +28,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import serve_and_run as release  # noqa: E402
 
 TAG = b"\n# the 0.2.0 release\n"  # trailing bytes an ELF loader ignores
+OLD_TAG = b"\n# the 0.0.1 release\n"
+DATA_FOLDER = "io.zorvanto.menubar.timetracker"
 
 
 class Hits(http.server.BaseHTTPRequestHandler):
@@ -104,8 +108,7 @@ def restart_case(work, binary, env):
 
         until(60, runs_new_bundle, "the process never became the new bundle's executable")
         print(f"installed bundle: pid {app.pid} now runs {os.readlink(link)}")
-        marker = os.path.join(env["XDG_DATA_HOME"], "io.zorvanto.menubar.timetracker",
-                              "staged-update")
+        marker = os.path.join(env["XDG_DATA_HOME"], DATA_FOLDER, "staged-update")
         until(10, lambda: os.path.isfile(marker), "no staged marker")
         if open(marker).read() != "0.2.0":
             fail("the staged marker does not name 0.2.0")
@@ -129,7 +132,29 @@ def restart_case(work, binary, env):
         app.wait()
 
 
-def read_only_case(work, binary, env):
+def rollback_case(work, binary, env, rollback_endpoint):
+    root = os.path.join(work, "rollback")
+    exe = install_bundle(os.path.join(root, "apps"), binary)
+    env = user_env(root, dict(env, ZORVANTO_TEST_UPDATER_ENDPOINT=rollback_endpoint))
+    before = sha(open(exe, "rb").read())
+    app = subprocess.Popen([exe], env=env, stderr=subprocess.DEVNULL)
+    try:
+        until(60, lambda: hits("/rollback.json") >= 1, "the manifest was never checked")
+        time.sleep(3)
+        if sha(open(exe, "rb").read()) != before:
+            fail("the older release offered as 9.9.9 was installed")
+        if os.path.exists(os.path.join(env["XDG_DATA_HOME"], DATA_FOLDER, "staged-update")):
+            fail("a staged marker was written for the older release")
+        if app.poll() is not None or os.readlink(f"/proc/{app.pid}/exe") != exe:
+            fail("the process did not go on as it was")
+    finally:
+        app.kill()
+        app.wait()
+    print("installed bundle: a signed 0.0.1 offered as 9.9.9 was refused "
+          f"({hits('/old.tar.gz')} package downloads)")
+
+
+def read_only_case(work, binary, env, rollback_endpoint):
     root = os.path.join(work, "read-only")
     apps = os.path.join(root, "apps")
     exe = install_bundle(apps, binary)
@@ -152,6 +177,21 @@ def read_only_case(work, binary, env):
                      daemon=True).start()
     time.sleep(1)
     try:
+        # The manifest's word alone brings no notice.
+        crafted = dict(env, ZORVANTO_TEST_UPDATER_ENDPOINT=rollback_endpoint)
+        checks = hits("/rollback.json")
+        app = subprocess.Popen(command, env=crafted, stderr=subprocess.DEVNULL)
+        try:
+            until(60, lambda: hits("/rollback.json") > checks,
+                  "the crafted manifest was never checked")
+            time.sleep(3)
+        finally:
+            app.kill()
+            app.wait()
+        if any("member=Notify" in line for line in notices):
+            fail("a notice for 9.9.9, which no signature names")
+        if os.path.exists(os.path.join(env["XDG_DATA_HOME"], DATA_FOLDER, "blocked-update")):
+            fail("a blocked-update marker for 9.9.9, which no signature names")
         for run in (1, 2):
             checks = hits("/latest.json")
             app = subprocess.Popen(command, env=env, stderr=subprocess.DEVNULL)
@@ -178,6 +218,17 @@ def read_only_case(work, binary, env):
     print("installed bundle: read-only bundle told once, never downloaded, in two runs")
 
 
+def write_package(path, executable):
+    with tarfile.open(path, "w:gz") as tar:
+        for name in ("Zorvanto.app/", "Zorvanto.app/Contents/", "Zorvanto.app/Contents/MacOS/"):
+            info = tarfile.TarInfo(name)
+            info.type, info.mode = tarfile.DIRTYPE, 0o755
+            tar.addfile(info)
+        info = tarfile.TarInfo("Zorvanto.app/Contents/MacOS/zorvanto")
+        info.size, info.mode = len(executable), 0o755
+        tar.addfile(info, io.BytesIO(executable))
+
+
 def main():
     build = os.path.abspath(sys.argv[1])
     binary = os.path.join(build, "zorvanto-automation")
@@ -185,16 +236,11 @@ def main():
         release.make_ca(work)
         pubkey = release.make_key(work, "release")
         package = os.path.join(work, "release.tar.gz")
-        new_binary = open(binary, "rb").read() + TAG
-        with tarfile.open(package, "w:gz") as tar:
-            for name in ("Zorvanto.app/", "Zorvanto.app/Contents/", "Zorvanto.app/Contents/MacOS/"):
-                info = tarfile.TarInfo(name)
-                info.type, info.mode = tarfile.DIRTYPE, 0o755
-                tar.addfile(info)
-            info = tarfile.TarInfo("Zorvanto.app/Contents/MacOS/zorvanto")
-            info.size, info.mode = len(new_binary), 0o755
-            tar.addfile(info, io.BytesIO(new_binary))
-        signature = release.sign(work, "release", package)
+        write_package(package, open(binary, "rb").read() + TAG)
+        signature = release.sign(work, "release", package, "0.2.0")
+        old_package = os.path.join(work, "old.tar.gz")
+        write_package(old_package, open(binary, "rb").read() + OLD_TAG)
+        old_signature = release.sign(work, "release", old_package, "0.0.1")
 
         server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Hits)
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
@@ -203,15 +249,20 @@ def main():
         origin = f"https://127.0.0.1:{server.server_address[1]}"
         manifest = ('{"version": "0.2.0", "notes": "test", "pub_date": "2026-01-05T00:00:00Z",'
                     f' "url": "{origin}/release.tar.gz", "signature": "{signature}"}}')
+        rollback = ('{"version": "9.9.9", "notes": "test", "pub_date": "2026-01-05T00:00:00Z",'
+                    f' "url": "{origin}/old.tar.gz", "signature": "{old_signature}"}}')
         Hits.files = {"/latest.json": manifest.encode(),
-                      "/release.tar.gz": open(package, "rb").read()}
+                      "/release.tar.gz": open(package, "rb").read(),
+                      "/rollback.json": rollback.encode(),
+                      "/old.tar.gz": open(old_package, "rb").read()}
         threading.Thread(target=server.serve_forever, daemon=True).start()
 
         env = dict(os.environ, ZORVANTO_TEST_UPDATER_ENDPOINT=f"{origin}/latest.json",
                    ZORVANTO_TEST_UPDATER_PUBKEY=pubkey,
                    ZORVANTO_TEST_UPDATER_CA_FILE=f"{work}/ca.pem")
         restart_case(work, binary, env)
-        read_only_case(work, binary, env)
+        rollback_case(work, binary, env, f"{origin}/rollback.json")
+        read_only_case(work, binary, env, f"{origin}/rollback.json")
         server.shutdown()
     print("installed bundle: passed")
 

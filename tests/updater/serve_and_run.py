@@ -6,6 +6,7 @@ folder, builds the release packages the tests need, serves them on 127.0.0.1
 and runs the test program given as the argument with ZORVANTO_UPDATER_FIXTURE
 pointing at a description of it all. Nothing it makes outlives the run.
 """
+import base64
 import http.server
 import io
 import json
@@ -16,6 +17,7 @@ import sys
 import tarfile
 import tempfile
 import threading
+import time
 
 BUNDLE = "Zorvanto.app"
 
@@ -40,21 +42,22 @@ def make_ca(d):
 def make_key(d, name):
     run("minisign", "-G", "-W", "-p", f"{d}/{name}.pub", "-s", f"{d}/{name}.key")
     with open(f"{d}/{name}.pub", "rb") as f:
-        import base64
         return base64.b64encode(f.read()).decode()
 
 
-def sign(d, key, path, legacy=False, forge_comment=False):
+def sign(d, key, path, version, legacy=False, forge_as=None):
+    """Signs as a release does: the trusted comment names the package's version.
+    forge_as rewrites that version afterwards, which the comment's signature catches."""
+    comment = f"timestamp:{int(time.time())}\tfile:{os.path.basename(path)}\tversion:{version}"
     args = ["minisign", "-S", "-s", f"{d}/{key}.key", "-m", path, "-x", path + ".minisig",
-            "-t", "release"]
+            "-t", comment]
     if legacy:
         args.append("-l")
     run(*args)
     with open(path + ".minisig") as f:
         text = f.read()
-    if forge_comment:
-        text = text.replace("trusted comment: release", "trusted comment: forged")
-    import base64
+    if forge_as:
+        text = text.replace(f"version:{version}", f"version:{forge_as}")
     return base64.b64encode(text.encode()).decode()
 
 
@@ -91,10 +94,10 @@ def build_site(d):
     cases = {}
 
     def release_case(name, members, key="release", legacy=False, tamper=False, route="",
-                     forge_comment=False):
+                     signed_as="0.2.0", forge_as=None):
         pkg = f"{site}/{name}.tar.gz"
         archive(pkg, members)
-        sig = sign(d, key, pkg, legacy, forge_comment)
+        sig = sign(d, key, pkg, signed_as, legacy, forge_as)
         if tamper:
             with open(pkg, "r+b") as f:
                 f.seek(-10, 2)
@@ -112,7 +115,11 @@ def build_site(d):
     release_case("legacy", good_members("new"), legacy=True)
     release_case("tampered", good_members("new"), tamper=True)
     release_case("other_key", good_members("new"), key="other")
-    release_case("forged_comment", good_members("new"), forge_comment=True)
+    # A genuine older release offered as 0.2.0, as is and with its version rewritten.
+    release_case("older_signed", good_members("old release"), signed_as="0.0.1")
+    release_case("forged_comment", good_members("old release"), signed_as="0.0.1",
+                 forge_as="0.2.0")
+    release_case("other_signed", good_members("new"), signed_as="0.3.0")
     release_case("truncated", good_members("new" * 20000), route="truncate/")
     release_case("status", good_members("new"), route="status500/")
     release_case("traversal", good_members("new") + [(f"{BUNDLE}/../../escaped", "file", "x")])

@@ -16,6 +16,7 @@
 #include "platform/gtk/gtk_self_updater.h"
 #include "platform/gtk/minisign_verify.h"
 #include "platform/gtk/release_manifest.h"
+#include "platform/gtk/signed_release_version.h"
 #include "shell/state.h"
 
 namespace zorvanto {
@@ -152,9 +153,10 @@ TEST_F(UpdaterTest, BadReleasesLeaveTheOldBundleAndTheMarker) {
     const char* reason;  // part of the error the install ends with
   };
   for (Case c : {Case{"tampered", "does not match the package"}, Case{"other_key", "another key"},
-                 Case{"forged_comment", "trusted comment"}, Case{"truncated", "transfer failed"},
-                 Case{"status", "status 500"}, Case{"traversal", "unsafe path"},
-                 Case{"symlink_escape", "link leaves the bundle"},
+                 Case{"older_signed", "signed as 0.0.1, not as the offered 0.2.0"},
+                 Case{"other_signed", "signed as 0.3.0"}, Case{"forged_comment", "trusted comment"},
+                 Case{"truncated", "transfer failed"}, Case{"status", "status 500"},
+                 Case{"traversal", "unsafe path"}, Case{"symlink_escape", "link leaves the bundle"},
                  Case{"absolute_link", "link leaves the bundle"}}) {
     fs::create_directories(marker().parent_path());
     std::ofstream(marker()) << "0.1.30";
@@ -242,6 +244,31 @@ TEST(ReleaseManifest, OffersOnlyNewerVersionsWithAnHttpsPackage) {
         manifest("0.2.0", {{"url", "http://h/p.tar.gz"}, {"signature", "s"}}),
         manifest("0.2.0", {{"platforms", {{"darwin-aarch64", top}}}})}) {
     EXPECT_FALSE(parse_release_manifest(bad, "0.1.24", "linux-x86_64").ok()) << bad;
+  }
+}
+
+TEST(SignedReleaseVersion, OnlyTheOfferedVersionNotOlderThanTheRunningOneIsInstalled) {
+  struct Case {
+    const char* comment;
+    const char* offered;
+    const char* running;
+    bool installs;
+  };
+  for (Case c :
+       {Case{"timestamp:1767571200\tfile:z.tar.gz\tversion:0.2.0", "0.2.0", "0.1.24", true},
+        Case{"version:v0.2.0", "0.2.0", "0.1.24", true},
+        Case{"version:0.2.0-rc.1 file:z.tar.gz", "0.2.0-rc.1", "0.1.24", true},
+        Case{"version:0.0.1", "9.9.9", "0.1.24", false},
+        Case{"version:0.3.0", "0.2.0", "0.1.24", false},
+        Case{"version:0.0.1", "0.0.1", "0.1.24", false},
+        Case{"version:0.2.0-rc.1", "0.2.0", "0.1.24", false},
+        Case{"release", "0.2.0", "0.1.24", false},
+        Case{"timestamp:1767571200\tfile:z.tar.gz", "0.2.0", "0.1.24", false},
+        Case{"version:0.2.0\tversion:0.0.1", "0.2.0", "0.1.24", false},
+        Case{"version:0.2", "0.2.0", "0.1.24", false},
+        Case{"myversion:0.2.0", "0.2.0", "0.1.24", false}}) {
+    EXPECT_EQ(!signed_version_refusal(c.comment, c.offered, c.running).has_value(), c.installs)
+        << c.comment << " offered as " << c.offered << " over " << c.running;
   }
 }
 
