@@ -31,7 +31,7 @@ const hidePopover = async () => {
   await until(async () => (await visibility()) === 'hidden', 'the popover to hide');
 };
 const showPopover = async () => {
-  xdotool('mousemove', ...centre(plug()), 'click', '1');
+  xdotool('mousemove', ...centre(await until(plug, 'the pill in the tray')), 'click', '1');
   await until(async () => (await visibility()) === 'visible', 'the popover to show');
   xdotool('mousemove', '640', '700'); // away from the pill, so no tooltip is open
 };
