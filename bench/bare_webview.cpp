@@ -1,12 +1,24 @@
 // The baseline: one GTK window with a WebKit view that loads a one-line page,
-// nothing else.
+// nothing else. With --hidden the window hides once the page has loaded, as
+// the application's popover does.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstring>
+
 #include "platform/gtk/bench_probe.h"
+
+namespace {
+
+void hide_when_loaded(WebKitWebView* /*view*/, WebKitLoadEvent event, gpointer window) {
+  if (event == WEBKIT_LOAD_FINISHED) gtk_widget_hide(GTK_WIDGET(window));
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
+  bool hidden = argc > 1 && std::strcmp(argv[1], "--hidden") == 0;
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   zorvanto::platform::gtk::install_bench_probe(content);
   WebKitSettings* settings = webkit_settings_new();
@@ -18,6 +30,7 @@ int main(int argc, char** argv) {
   gtk_window_set_default_size(GTK_WINDOW(window), 448, 618);
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  if (hidden) g_signal_connect(view, "load-changed", G_CALLBACK(hide_when_loaded), window);
   webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), "<script>document.title = 'bare'</script>",
                             "http://localhost/");
   gtk_widget_show_all(window);

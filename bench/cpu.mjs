@@ -1,36 +1,52 @@
-// CPU cost of the signed-in application with its popover hidden, with no timer
-// and with a timer running for real, against a bare WebKitGTK window on the same
-// desktop. For each of the three processes (UI, web, network): its share of one
-// core from the threads' scheduler times, and its wake-ups per second (voluntary
-// context switches). Rounds alternate bare, app without timer, app with timer.
+// CPU cost of the signed-in application, with no timer and with a timer running
+// for real, against a bare WebKitGTK window on the same desktop, with the
+// popover (and the bare window) hidden and then shown. For each of the three
+// processes (UI, web, network): its share of one core from the threads'
+// scheduler times, and its wake-ups per second (voluntary context switches);
+// and the share of each thread. Single windows vary a lot from one to the next,
+// so each round measures the bare window and the application one after the
+// other, and the comparison is the median of the rounds' differences.
 // Started by cpu.sh through the whole-application runner.
 import { execFile, spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import {
-  driver, running, scenario, signIn, startApp, startTimer, step, until, xdotool,
+  centre, driver, plug, running, scenario, signIn, startApp, startTimer, step, until, xdotool,
 } from '../tests/whole_app/harness.mjs';
-import { appProcesses, cpuOver, sleep, spread } from './procs.mjs';
+import { appProcesses, cpuOver, median, sleep, spread } from './procs.mjs';
 
 const buildDir = dirname(process.env.ZORVANTO_APP);
 const rounds = Number(process.env.BENCH_ROUNDS ?? 3);
-const windowMs = Number(process.env.BENCH_SECONDS ?? 30) * 1000;
+const windowMs = Number(process.env.BENCH_SECONDS ?? 20) * 1000;
 const SETTLE_MS = 5_000;
 const BARE_SETTLE_MS = 8_000; // the bare window's first seconds are its own start-up
 const TOGGLE = 'ctrl+alt+super+s';
+const PROCESSES = ['ui', 'web', 'network'];
+const THREAD_FLOOR = 0.005; // % of a core: threads below this in every round are left out
 
 const visibility = () => driver.execute('return document.visibilityState');
-const hidePopover = () =>
-  driver.execute("window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }))");
+const hidePopover = async () => {
+  await driver.execute("window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }))");
+  await until(async () => (await visibility()) === 'hidden', 'the popover to hide');
+};
+const showPopover = async () => {
+  xdotool('mousemove', ...centre(await until(plug, 'the pill in the tray')), 'click', '1');
+  await until(async () => (await visibility()) === 'visible', 'the popover to show');
+  xdotool('mousemove', '640', '700'); // away from the pill, so no tooltip is open
+};
+const toggleTimer = async (on) => {
+  xdotool('key', TOGGLE);
+  await until(async () => (await running()) === on, `the toggle to ${on ? 'start' : 'stop'} the timer`, 15_000);
+};
 
-async function bareWindow() {
+async function bareWindow(hidden) {
   const home = mkdtempSync(join(tmpdir(), 'zorvanto-bench-'));
   const env = { ...process.env, HOME: home, XDG_RUNTIME_DIR: home, XDG_CACHE_HOME: join(home, 'cache') };
-  const child = spawn(join(buildDir, 'bench', 'bare-webview'), [], { env, stdio: 'ignore' });
+  const args = hidden ? ['--hidden'] : [];
+  const child = spawn(join(buildDir, 'bench', 'bare-webview'), args, { env, stdio: 'ignore' });
   await sleep(BARE_SETTLE_MS);
-  const procs = appProcesses(child.pid);
-  const figures = await cpuOver(procs, windowMs);
+  const figures = await cpuOver(appProcesses(child.pid), windowMs);
   const ended = new Promise((resolve) => child.once('exit', resolve));
   child.kill('SIGTERM');
   await ended;
@@ -39,7 +55,7 @@ async function bareWindow() {
 }
 
 // BENCH_TRACE=ui|web|network: also trace that process's system calls while the
-// first round's timer runs (strace -f), as a summary and as a 3 s timeline.
+// first round's hidden timer runs (strace -f), as a summary and as a 3 s timeline.
 async function traceDuring(pid, file) {
   if (pid === null) return;
   // One tracer at a time: the timeline first, then the summary for the rest of the window.
@@ -53,17 +69,59 @@ async function traceDuring(pid, file) {
   await strace(Math.max(2, windowMs / 1000 - 4), ['-c', '-o', `${file}.summary`]);
 }
 
-const results = { bare: [], idle: [], timer: [] };
-function report(phase) {
-  const runs = results[phase];
-  console.log(`${phase}:`);
-  for (const name of ['ui', 'web', 'network']) {
+const PHASES = [
+  ['bare-hidden', 'bare window, hidden'],
+  ['idle-hidden', 'app, popover hidden, no timer'],
+  ['timer-hidden', 'app, popover hidden, timer running'],
+  ['bare-visible', 'bare window, shown'],
+  ['idle-visible', 'app, popover shown, no timer'],
+  ['timer-visible', 'app, popover shown, timer running'],
+];
+const results = Object.fromEntries(PHASES.map(([key]) => [key, []]));
+const total = (r) => PROCESSES.reduce((sum, name) => sum + (r[name]?.cpu ?? 0), 0);
+const label = (key) => PHASES.find(([k]) => k === key)[1];
+
+function roundLine(key, r) {
+  const parts = PROCESSES.map((name) => `${name} ${(r[name]?.cpu ?? 0).toFixed(3)}`);
+  return `  ${label(key).padEnd(36)} ${parts.join('  ')}  total ${total(r).toFixed(3)} % of a core`;
+}
+
+// "process:thread" → its share in each round (0 where it did not run).
+function threadShares(runs) {
+  const shares = {};
+  runs.forEach((r, i) => {
+    for (const name of PROCESSES) {
+      for (const [thread, cpu] of Object.entries(r[name]?.threads ?? {})) {
+        const key = `${name}:${thread}`;
+        shares[key] ??= runs.map(() => 0);
+        shares[key][i] += cpu;
+      }
+    }
+  });
+  return Object.entries(shares)
+    .filter(([, values]) => Math.max(...values) >= THREAD_FLOOR)
+    .sort(([, a], [, b]) => median(b) - median(a));
+}
+
+function report(key) {
+  const runs = results[key];
+  console.log(`${label(key)}:`);
+  for (const name of PROCESSES) {
     const cpu = runs.map((r) => r[name]?.cpu ?? 0);
     const wakeups = runs.map((r) => r[name]?.wakeups ?? 0);
     console.log(`  ${name.padEnd(8)} ${spread(cpu, 3)} % of a core, ${spread(wakeups, 1)} wake-ups/s`);
   }
-  const total = runs.map((r) => Object.values(r).reduce((sum, p) => sum + p.cpu, 0));
-  console.log(`  total    ${spread(total, 3)} % of a core`);
+  console.log(`  total    ${spread(runs.map(total), 3)} % of a core`);
+  for (const [thread, values] of threadShares(runs)) console.log(`    ${thread.padEnd(30)} ${spread(values, 3)} %`);
+}
+
+// The median over the rounds of each round's difference: the bare window and the
+// application of one round ran within a minute of each other.
+function compare(app, bare) {
+  const diffs = results[app].map((r, i) => total(r) - total(results[bare][i]));
+  const sign = (v) => (v >= 0 ? '+' : '') + v.toFixed(3);
+  console.log(`  ${label(app).padEnd(36)} ${spread(results[app].map(total), 3)} %, ` +
+    `${sign(median(diffs))} (${sign(Math.min(...diffs))} to ${sign(Math.max(...diffs))}) against the bare window`);
 }
 
 await scenario(async () => {
@@ -72,29 +130,44 @@ await scenario(async () => {
   const app = appProcesses(Number(readFileSync(process.env.ZORVANTO_APP_PID, 'utf8')));
   // One timer from the picker, so the toggle shortcut has something to continue.
   await startTimer(search);
-  xdotool('key', TOGGLE);
-  await until(async () => !(await running()), 'the timer to stop');
+  await toggleTimer(false);
   await hidePopover();
-  await until(async () => (await visibility()) === 'hidden', 'the popover to hide');
-  step(`signed in, popover ${await visibility()}; ${rounds} rounds of ${windowMs / 1000} s`);
+  step(`signed in; ${rounds} rounds of six ${windowMs / 1000} s windows`);
 
   for (let round = 1; round <= rounds; round += 1) {
-    results.bare.push(await bareWindow());
+    const figures = {};
+    figures['bare-hidden'] = await bareWindow(true);
     await sleep(SETTLE_MS);
-    results.idle.push(await cpuOver(app, windowMs));
-    xdotool('key', TOGGLE);
-    await until(running, 'the toggle to start the timer', 15_000);
+    figures['idle-hidden'] = await cpuOver(app, windowMs);
+    await toggleTimer(true);
     await sleep(SETTLE_MS);
     const traced = process.env.BENCH_TRACE;
     const tracing = round === 1 && traced ? traceDuring(app[traced] ?? null, join(process.argv[4], `strace-${traced}`)) : null;
-    results.timer.push(await cpuOver(app, windowMs));
+    figures['timer-hidden'] = await cpuOver(app, windowMs);
     await tracing;
-    xdotool('key', TOGGLE);
-    await until(async () => !(await running()), 'the toggle to stop the timer', 15_000);
-    step(`round ${round} done (popover ${await visibility()})`);
+    await toggleTimer(false);
+
+    figures['bare-visible'] = await bareWindow(false);
+    await showPopover();
+    await sleep(SETTLE_MS);
+    figures['idle-visible'] = await cpuOver(app, windowMs);
+    await toggleTimer(true);
+    await sleep(SETTLE_MS);
+    figures['timer-visible'] = await cpuOver(app, windowMs);
+    await toggleTimer(false);
+    await hidePopover();
+
+    console.log(`round ${round}:`);
+    for (const [key] of PHASES) {
+      results[key].push(figures[key]);
+      console.log(roundLine(key, figures[key]));
+    }
   }
-  console.log(`median (min–max) over ${rounds} rounds of ${windowMs / 1000} s:`);
-  report('bare');
-  report('idle');
-  report('timer');
+  console.log(`\nmedian (min–max) over ${rounds} rounds of ${windowMs / 1000} s:`);
+  for (const [key] of PHASES) report(key);
+  console.log('\nthe application against the bare window of the same round (median of the differences):');
+  compare('idle-hidden', 'bare-hidden');
+  compare('timer-hidden', 'bare-hidden');
+  compare('idle-visible', 'bare-visible');
+  compare('timer-visible', 'bare-visible');
 });

@@ -38,7 +38,7 @@ export function appProcesses(pid) {
   };
 }
 
-/** Per thread of `pid`: scheduler time (ns) and voluntary context switches. */
+/** Per thread of `pid`: its name ("main" for the process's own thread), scheduler time (ns) and voluntary context switches. */
 export function schedSample(pid) {
   const threads = new Map();
   let tasks = [];
@@ -51,14 +51,16 @@ export function schedSample(pid) {
     const sched = read(`/proc/${pid}/task/${tid}/schedstat`);
     const status = read(`/proc/${pid}/task/${tid}/status`);
     const m = status && /^voluntary_ctxt_switches:\s+(\d+)/m.exec(status);
-    if (sched !== null && m) threads.set(tid, { ns: Number(sched.split(' ')[0]), wakeups: Number(m[1]) });
+    const name = Number(tid) === pid ? 'main' : (read(`/proc/${pid}/task/${tid}/comm`) ?? '?').trim();
+    if (sched !== null && m) threads.set(tid, { name, ns: Number(sched.split(' ')[0]), wakeups: Number(m[1]) });
   }
   return threads;
 }
 
 /**
  * Each process's share of one core (%) and wake-ups per second over `ms`, from
- * the threads alive at the end (a thread started meanwhile counts from zero).
+ * the threads alive at the end (a thread started meanwhile counts from zero),
+ * with the share of each thread name (threads of one name summed) in `threads`.
  * A thread's voluntary switch is a sleep, so it is one wake-up later.
  */
 export async function cpuOver(procs, ms) {
@@ -71,12 +73,14 @@ export async function cpuOver(procs, ms) {
   for (const [name, pid] of entries) {
     let ns = 0;
     let wakeups = 0;
+    const threads = {};
     for (const [tid, now] of schedSample(pid)) {
       const then = before[name].get(tid) ?? { ns: 0, wakeups: 0 };
       ns += now.ns - then.ns;
       wakeups += now.wakeups - then.wakeups;
+      threads[now.name] = (threads[now.name] ?? 0) + ((now.ns - then.ns) / 1e9 / seconds) * 100;
     }
-    result[name] = { cpu: (ns / 1e9 / seconds) * 100, wakeups: wakeups / seconds };
+    result[name] = { cpu: (ns / 1e9 / seconds) * 100, wakeups: wakeups / seconds, threads };
   }
   return result;
 }

@@ -10,7 +10,7 @@ import { appProcesses, memoryOf, sleep, spread } from './procs.mjs';
 
 const buildDir = dirname(process.env.ZORVANTO_APP);
 const pairs = Number(process.env.BENCH_PAIRS ?? 5);
-const SETTLE_MS = 2_000;
+const SETTLE_MS = 3_000; // the figure is read 3 s after the page has loaded
 
 // Runs PROGRAM in a fresh home until it has loaded: { script, message, pss } in ms and kB.
 async function measure(name) {
@@ -35,29 +35,39 @@ async function measure(name) {
     await sleep(20);
   }
   await sleep(SETTLE_MS);
-  const { pss } = memoryOf(appProcesses(child.pid));
+  const memory = memoryOf(appProcesses(child.pid));
   const ended = new Promise((resolve) => child.once('exit', resolve));
   child.kill('SIGTERM');
   await ended;
   rmSync(home, { recursive: true, force: true });
-  return { script: mark('first-script-ms') - start, message: mark('first-message-ms') - start, pss };
+  return {
+    script: mark('first-script-ms') - start,
+    message: mark('first-message-ms') - start,
+    pss: memory.pss,
+    private: memory.private,
+  };
 }
 
 await measure('bare-webview'); // warms the file cache; not counted
 await measure('zorvanto-bench');
-const ratios = { script: [], message: [], pss: [] };
+const ratios = { script: [], message: [], pss: [], private: [] };
 for (let i = 1; i <= pairs; i += 1) {
   const bare = await measure('bare-webview');
   const app = await measure('zorvanto-bench');
   ratios.script.push(app.script / bare.script);
   ratios.message.push(app.message / bare.script);
   ratios.pss.push(app.pss / bare.pss);
+  ratios.private.push(app.private / bare.private);
   console.log(
     `pair ${i}: bare first script ${bare.script.toFixed(0)} ms, PSS ${bare.pss} kB; ` +
-      `app first script ${app.script.toFixed(0)} ms, first message ${app.message.toFixed(0)} ms, PSS ${app.pss} kB`,
+      `app first script ${app.script.toFixed(0)} ms, first message ${app.message.toFixed(0)} ms, PSS ${app.pss} kB; ` +
+      `private ${bare.private} / ${app.private} kB`,
   );
 }
 console.log(`ratios over ${pairs} pairs, median (min–max):`);
 console.log(`  app first script / bare first script   ${spread(ratios.script)}`);
 console.log(`  app first message / bare first script  ${spread(ratios.message)}`);
 console.log(`  app PSS / bare PSS                     ${spread(ratios.pss)}`);
+// PSS shares each library's pages among every process that maps them, so it moves
+// with whatever else runs on the machine; private memory does not.
+console.log(`  app private / bare private             ${spread(ratios.private)}`);

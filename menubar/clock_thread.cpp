@@ -22,12 +22,18 @@ std::string day_text(const shell::LocalDate& day) {
 }
 
 ClockTicker::ClockTicker(platform::App& app)
-    : app_(app), clock_(app.desktop().clock()), last_day_(local_today(clock_)) {}
+    : app_(app),
+      clock_(app.desktop().clock()),
+      timer_(shell::tray_timer_state(app)),
+      day_(clock_.local_day()),
+      last_day_(local_date_of(day_.date)) {}
 
 void ClockTicker::tick() {
   clock_.sleep_ms(clock_sleep_ms(platform::now_ms(clock_)));
-  bool running = shell::tray_timer_state(app_).value.lock()->has_value();
-  shell::LocalDate today = local_today(clock_);
+  bool running = timer_.value.lock()->has_value();
+  // Most ticks fall inside the day last read: no time-zone work beyond the check.
+  if (!day_.covers(clock_.wall_ms()) || clock_.zone_changed()) day_ = clock_.local_day();
+  shell::LocalDate today = local_date_of(day_.date);
   if (!running && today == last_day_) return;
   platform::App* app = &app_;
   app_.loop().post([app] { platform::run_guarded_on_main([app] { refresh_tray_task(*app); }); });

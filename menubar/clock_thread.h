@@ -30,6 +30,9 @@ class ClockTicker {
  private:
   platform::App& app_;
   platform::Clock& clock_;
+  shell::TrayTimer& timer_;
+  // Read again only when the wall clock leaves it or the time zone changes.
+  platform::LocalDay day_;
   shell::LocalDate last_day_;
 };
 

@@ -15,6 +15,15 @@ struct LocalDateTime {
   uint32_t weekday = 4;  // 0 = Sunday .. 6 = Saturday
 };
 
+// A local calendar day and the wall-clock milliseconds it spans in the time
+// zone it was read in: [start_ms, end_ms).
+struct LocalDay {
+  LocalDateTime date;
+  int64_t start_ms = 0;
+  int64_t end_ms = 0;
+  bool covers(int64_t wall_ms) const { return start_ms <= wall_ms && wall_ms < end_ms; }
+};
+
 // Time as the background threads see it; tests swap in a virtual clock.
 class Clock {
  public:
@@ -23,6 +32,10 @@ class Clock {
   virtual int64_t wall_ms() = 0;
   // The local date and time of the wall clock in the system time zone.
   virtual LocalDateTime local_now() = 0;
+  // The local day of the wall clock, with its span.
+  virtual LocalDay local_day() = 0;
+  // Whether the system time zone may have changed since the last local_day().
+  virtual bool zone_changed() = 0;
   // Sleeps the whole duration; an interruption by a signal sleeps on for the time left.
   virtual void sleep_ms(uint64_t ms) = 0;
 };

@@ -98,8 +98,10 @@ std::vector<NotifierSignal> StatusNotifierState::set_picture(StatusPicture pictu
 
 std::vector<NotifierSignal> StatusNotifierState::set_parts(const StatusPictureParts& parts) {
   bool label_changed = parts.text != parts_.text || parts.text_guide != parts_.text_guide;
+  bool glyph_moved = parts.glyph != parts_.glyph;
   parts_ = parts;
-  std::vector<NotifierSignal> signals = recut_icon();
+  // The icon is cut from the picture at the glyph: set_picture has cut it already.
+  std::vector<NotifierSignal> signals = glyph_moved ? recut_icon() : std::vector<NotifierSignal>{};
   if (label_changed) signals.push_back(NotifierSignal::XAyatanaNewLabel);
   return signals;
 }

@@ -1,6 +1,9 @@
 #include "platform/system_clock.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
 
 namespace zorvanto::platform {
@@ -13,12 +16,9 @@ int64_t SystemClock::wall_ms() {
   return ms;
 }
 
-LocalDateTime SystemClock::local_now() {
-  time_t now = time(nullptr);
-  tm local{};
-  // localtime_r re-reads the time zone only when asked; tzset picks up a changed zone.
-  tzset();
-  localtime_r(&now, &local);
+namespace {
+
+LocalDateTime local_date_time(const tm& local) {
   LocalDateTime out;
   out.year = local.tm_year + 1900;
   out.month = static_cast<uint32_t>(local.tm_mon + 1);
@@ -28,6 +28,55 @@ LocalDateTime SystemClock::local_now() {
   out.second = static_cast<uint32_t>(local.tm_sec);
   out.weekday = static_cast<uint32_t>(local.tm_wday);
   return out;
+}
+
+// The first second of the local day `days` after the one of `local`.
+time_t day_start(tm local, int days) {
+  local.tm_mday += days;
+  local.tm_hour = local.tm_min = local.tm_sec = 0;
+  local.tm_isdst = -1;
+  return mktime(&local);
+}
+
+}  // namespace
+
+LocalDateTime SystemClock::local_now() {
+  time_t now = time(nullptr);
+  tm local{};
+  // localtime_r re-reads the time zone only when asked; tzset picks up a changed zone.
+  tzset();
+  localtime_r(&now, &local);
+  return local_date_time(local);
+}
+
+LocalDay SystemClock::local_day() {
+  // Stamped first: a change while the day is read shows at the next check.
+  ZoneStamp stamp = zone_stamp();
+  {
+    std::lock_guard lock(zone_mutex_);
+    zone_ = stamp;
+  }
+  time_t now = time(nullptr);
+  tm local{};
+  tzset();
+  localtime_r(&now, &local);
+  return {local_date_time(local), static_cast<int64_t>(day_start(local, 0)) * 1000,
+          static_cast<int64_t>(day_start(local, 1)) * 1000};
+}
+
+SystemClock::ZoneStamp SystemClock::zone_stamp() {
+  struct stat file {};
+  if (stat("/etc/localtime", &file) != 0) return {};
+  return {true, file.st_dev, file.st_ino, file.st_mtime};
+}
+
+bool SystemClock::zone_changed() {
+  // A zone named in the environment is read once for the life of the process.
+  static const bool zone_from_environment = std::getenv("TZ") != nullptr;
+  if (zone_from_environment) return false;
+  ZoneStamp stamp = zone_stamp();
+  std::lock_guard lock(zone_mutex_);
+  return stamp != zone_;
 }
 
 void SystemClock::sleep_ms(uint64_t ms) {

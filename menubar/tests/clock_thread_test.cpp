@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "menubar/tests/background_fixture.h"
 
 namespace zorvanto::menubar {
@@ -82,6 +84,38 @@ TEST_F(ClockThreadTest, TimeZoneChangeBackwardsAnnouncesTheEarlierDate) {
   bg.clock().set_utc_offset_minutes(-60);
   EXPECT_EQ(ticks_refreshed(ticker, 2), 1);
   EXPECT_EQ(bg.events("day-changed"), (std::vector<Json>{"2026-01-04"}));
+}
+
+TEST_F(ClockThreadTest, TicksWithinTheDayLeaveTheLocalTimeUnread) {
+  bg.clock().set_wall_ms(kMonday + 12 * testing::kHourMs);
+  ClockTicker ticker(*bg.app);
+  int reads = bg.clock().local_reads();
+  ticks_refreshed(ticker, 30);
+  EXPECT_EQ(bg.clock().local_reads(), reads);
+}
+
+TEST_F(ClockThreadTest, AJumpOfClockOrZoneAnnouncesTheDateAtTheNextTick) {
+  struct Case {
+    const char* what;
+    std::function<void(platform::fake::FakeClock&)> jump;
+    const char* day;
+  };
+  const Case cases[] = {
+      {"zone forwards", [](auto& c) { c.set_utc_offset_minutes(13 * 60); }, "2026-01-06"},
+      {"zone backwards", [](auto& c) { c.set_utc_offset_minutes(-13 * 60); }, "2026-01-04"},
+      {"clock back a day", [](auto& c) { c.advance_ms(-kDayMs); }, "2026-01-04"},
+      {"clock on 13 hours", [](auto& c) { c.advance_ms(13 * testing::kHourMs); }, "2026-01-06"},
+  };
+  for (const Case& c : cases) {
+    BackgroundApp app;
+    app.clock().set_wall_ms(kMonday + 11 * testing::kHourMs + 30 * testing::kMinuteMs);
+    ClockTicker ticker(*app.app);
+    ticker.tick();
+    c.jump(app.clock());
+    ticker.tick();
+    EXPECT_EQ(app.desktop->fake_loop().drain(), 1) << c.what;
+    EXPECT_EQ(app.events("day-changed"), (std::vector<Json>{c.day})) << c.what;
+  }
 }
 
 TEST_F(ClockThreadTest, ClockBeforeTheEpochTicksEvery1015Ms) {

@@ -95,6 +95,30 @@ GtkWidget* tray_plug() {
   return plug;
 }
 
+// The text of the tooltip window on screen, or the empty text when none is open.
+std::string open_tooltip() {
+  std::string text;
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* it = toplevels; it; it = it->next) {
+    GtkWidget* window = GTK_WIDGET(it->data);
+    if (!gtk_widget_get_mapped(window) ||
+        g_strcmp0(G_OBJECT_TYPE_NAME(window), "GtkTooltipWindow") != 0)
+      continue;
+    std::function<void(GtkWidget*)> find = [&](GtkWidget* widget) {
+      if (GTK_IS_LABEL(widget) && gtk_widget_get_visible(widget))
+        text = gtk_label_get_text(GTK_LABEL(widget));
+      if (GTK_IS_CONTAINER(widget)) {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+        for (GList* c = children; c; c = c->next) find(GTK_WIDGET(c->data));
+        g_list_free(children);
+      }
+    };
+    find(window);
+  }
+  g_list_free(toplevels);
+  return text;
+}
+
 TEST(TrayDesktop, PillMenuAndPopover) {
   platform::AppBuilder builder(
       std::make_unique<platform::gtk::GtkDesktop>(std::vector<std::string>{"zorvanto"}));
@@ -118,7 +142,8 @@ TEST(TrayDesktop, PillMenuAndPopover) {
   EXPECT_GE(rect.width + 1, drawn);
   EXPECT_LT(rect.width, drawn + 8);
 
-  // Refreshes that keep the tooltip's text leave the plug's tooltip alone.
+  // A running timer's tooltip changes every second; GTK is not told while no
+  // tooltip can be open, and an open one shows each new text.
   GtkWidget* plug = tray_plug();
   ASSERT_TRUE(plug);
   int tooltip_sets = 0;
@@ -126,17 +151,28 @@ TEST(TrayDesktop, PillMenuAndPopover) {
       plug, "notify::tooltip-text",
       G_CALLBACK(+[](GObject*, GParamSpec*, gpointer sets) { ++*static_cast<int*>(sets); }),
       &tooltip_sets);
-  for (int i = 0; i < 3; ++i) menubar::refresh_tray(app);
+  xdotool("mousemove 5 795");
+  pump_for(200);
+  for (const char* text : {"Design \u2014 0:00:01", "Design \u2014 0:00:02"}) {
+    item->set_tooltip(text);
+    pump_for(50);
+  }
   EXPECT_EQ(tooltip_sets, 0);
+  g_signal_handler_disconnect(plug, counter);
   shell::tray_lang_state(app).value.set("es");
   menubar::refresh_tray(app);
-  menubar::refresh_tray(app);
-  EXPECT_EQ(tooltip_sets, 1);
-  g_autofree gchar* tip = gtk_widget_get_tooltip_text(plug);
-  EXPECT_STREQ(tip, "Zorvanto \u2014 sin timer activo");
+  int plug_x = 0, plug_y = 0;
+  gdk_window_get_origin(gtk_widget_get_window(plug), &plug_x, &plug_y);
+  xdotool("mousemove " + std::to_string(plug_x + 3) + " " + std::to_string(plug_y + 9) +
+          " sleep 0.1 mousemove " + std::to_string(plug_x + 12) + " " + std::to_string(plug_y + 9));
+  EXPECT_TRUE(pump_until([] { return open_tooltip() == "Zorvanto \u2014 sin timer activo"; }))
+      << "tooltip shown: \"" << open_tooltip() << "\"";
+  item->set_tooltip("Design \u2014 0:00:03");
+  EXPECT_TRUE(pump_until([] { return open_tooltip() == "Design \u2014 0:00:03"; }))
+      << "tooltip shown: \"" << open_tooltip() << "\"";
+  xdotool("mousemove 5 795");
   shell::tray_lang_state(app).value.set("en");
   menubar::refresh_tray(app);
-  g_signal_handler_disconnect(plug, counter);
 
   // A running timer for the screenshot.
   menubar::TrayTimerUpdate running;

@@ -40,7 +40,22 @@ int64_t FakeClock::wall_ms() {
 
 LocalDateTime FakeClock::local_now() {
   std::lock_guard lock(mutex_);
+  ++local_reads_;
   return local_time_at(wall_ms_, offset_minutes_);
+}
+
+LocalDay FakeClock::local_day() {
+  std::lock_guard lock(mutex_);
+  ++local_reads_;
+  zone_changed_ = false;
+  int64_t offset_ms = static_cast<int64_t>(offset_minutes_) * 60'000;
+  int64_t start = floor_div(wall_ms_ + offset_ms, 86'400'000) * 86'400'000 - offset_ms;
+  return {local_time_at(wall_ms_, offset_minutes_), start, start + 86'400'000};
+}
+
+bool FakeClock::zone_changed() {
+  std::lock_guard lock(mutex_);
+  return zone_changed_;
 }
 
 void FakeClock::sleep_ms(uint64_t ms) {
@@ -65,6 +80,12 @@ void FakeClock::advance_ms(int64_t ms) {
 void FakeClock::set_utc_offset_minutes(int32_t minutes) {
   std::lock_guard lock(mutex_);
   offset_minutes_ = minutes;
+  zone_changed_ = true;
+}
+
+int FakeClock::local_reads() const {
+  std::lock_guard lock(mutex_);
+  return local_reads_;
 }
 
 std::vector<uint64_t> FakeClock::sleeps() const {

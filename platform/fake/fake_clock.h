@@ -15,6 +15,8 @@ class FakeClock final : public Clock {
  public:
   int64_t wall_ms() override;
   LocalDateTime local_now() override;
+  LocalDay local_day() override;
+  bool zone_changed() override;
   void sleep_ms(uint64_t ms) override;
 
   // Test controls.
@@ -22,6 +24,8 @@ class FakeClock final : public Clock {
   void advance_ms(int64_t ms);
   void set_utc_offset_minutes(int32_t minutes);
   std::vector<uint64_t> sleeps() const;
+  // How often the local time or day has been read.
+  int local_reads() const;
   // Runs after each sleep has moved the clock on, e.g. to jump over a system sleep.
   std::function<void(FakeClock&)> after_sleep;
 
@@ -29,6 +33,8 @@ class FakeClock final : public Clock {
   mutable std::mutex mutex_;
   int64_t wall_ms_ = 0;
   int32_t offset_minutes_ = 0;
+  bool zone_changed_ = false;
+  int local_reads_ = 0;
   std::vector<uint64_t> sleeps_;
 };
 

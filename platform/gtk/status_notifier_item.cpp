@@ -143,6 +143,7 @@ StatusNotifierItem::~StatusNotifierItem() {
   menu_.reset();
   if (name_id_) g_bus_unown_name(name_id_);
   if (object_id_) g_dbus_connection_unregister_object(bus_, object_id_);
+  if (icon_pixmaps_) g_variant_unref(icon_pixmaps_);
   g_object_unref(bus_);
 }
 
@@ -224,12 +225,19 @@ gboolean StatusNotifierItem::on_retry(gpointer self) {
   return G_SOURCE_REMOVE;
 }
 
+GVariant* StatusNotifierItem::icon_pixmaps() {
+  if (!icon_pixmaps_) icon_pixmaps_ = g_variant_ref_sink(pixmaps(state_.icon()));
+  return g_variant_ref(icon_pixmaps_);
+}
+
 void StatusNotifierItem::emit(NotifierSignal signal) {
   const char* name = nullptr;
   GVariant* args = nullptr;
   switch (signal) {
     case NotifierSignal::NewIcon:
       name = "NewIcon";
+      if (icon_pixmaps_) g_variant_unref(icon_pixmaps_);
+      icon_pixmaps_ = nullptr;
       break;
     case NotifierSignal::NewToolTip:
       name = "NewToolTip";
@@ -242,13 +250,13 @@ void StatusNotifierItem::emit(NotifierSignal signal) {
   g_dbus_connection_emit_signal(bus_, nullptr, kItemPath, kItemInterface, name, args, nullptr);
 }
 
-GVariant* StatusNotifierItem::property(const std::string& name) const {
+GVariant* StatusNotifierItem::property(const std::string& name) {
   if (name == "Category") return g_variant_new_string("ApplicationStatus");
   if (name == "Id") return g_variant_new_string(identity_.id.c_str());
   if (name == "Title") return g_variant_new_string(identity_.title.c_str());
   if (name == "Status") return g_variant_new_string("Active");
   if (name == "WindowId") return g_variant_new_int32(0);
-  if (name == "IconPixmap") return pixmaps(state_.icon());
+  if (name == "IconPixmap") return icon_pixmaps();
   if (name == "OverlayIconPixmap" || name == "AttentionIconPixmap") return no_pixmaps();
   if (name == "ToolTip")
     return g_variant_new("(s@a(iiay)ss)", "", no_pixmaps(), state_.tooltip().c_str(), "");

@@ -50,10 +50,11 @@ class StatusNotifierItem final : public StatusItem {
   static void on_registered(GObject* source, GAsyncResult* result, gpointer self);
   static gboolean on_retry(gpointer self);
 
-  GVariant* property(const std::string& name) const;
+  GVariant* property(const std::string& name);
   void host_action(const std::string& method, int32_t x, int32_t y);
   void try_register();
   void emit(NotifierSignal signal);
+  GVariant* icon_pixmaps();
   void popup_menu(int32_t x, int32_t y);
 
   StatusItemSettings settings_;
@@ -71,6 +72,9 @@ class StatusNotifierItem final : public StatusItem {
   GCancellable* cancellable_;
   std::unique_ptr<DbusMenuMirror> menu_;
   std::optional<HostPoint> host_point_;
+  // Hosts read every property again after each change signal, the tooltip's
+  // every second while a timer runs: the icons are packed once per new icon.
+  GVariant* icon_pixmaps_ = nullptr;
 };
 
 }  // namespace zorvanto::platform::gtk

@@ -147,7 +147,11 @@ void TrayIcon::create_plug(bool argb) {
   g_signal_connect(plug_, "enter-notify-event", G_CALLBACK(on_crossing), this);
   g_signal_connect(plug_, "leave-notify-event", G_CALLBACK(on_crossing), this);
   g_signal_connect(plug_, "motion-notify-event", G_CALLBACK(on_motion), this);
-  gtk_widget_set_tooltip_text(plug_, settings_.tooltip.c_str());
+  // The text is handed over when GTK asks for it: a running timer changes it every
+  // second, and setting it on the widget would redo GTK's tooltip work each time.
+  gtk_widget_set_has_tooltip(plug_, TRUE);
+  g_signal_connect(plug_, "query-tooltip", G_CALLBACK(on_query_tooltip), this);
+  pointer_inside_ = false;
   apply_size();
   gtk_widget_realize(plug_);
   // Without an ARGB visual the tray's own background shows through.
@@ -218,12 +222,19 @@ bool TrayIcon::set_image(const StatusPicture& picture) {
 }
 
 bool TrayIcon::set_tooltip(const std::string& text) {
-  // GTK redoes its tooltip work on every set, even of the same text, and a
-  // running timer refreshes every second; a new plug takes the text it holds.
   if (text == settings_.tooltip) return true;
   settings_.tooltip = text;
-  if (plug_) gtk_widget_set_tooltip_text(plug_, text.c_str());
+  // Only a tooltip that may be open needs asking again.
+  if (plug_ && pointer_inside_) gtk_widget_trigger_tooltip_query(plug_);
   return true;
+}
+
+gboolean TrayIcon::on_query_tooltip(GtkWidget* /*widget*/, gint /*x*/, gint /*y*/,
+                                    gboolean /*keyboard*/, GtkTooltip* tooltip, gpointer self) {
+  auto* icon = static_cast<TrayIcon*>(self);
+  if (icon->settings_.tooltip.empty()) return FALSE;
+  gtk_tooltip_set_text(tooltip, icon->settings_.tooltip.c_str());
+  return TRUE;
 }
 
 std::optional<StatusRect> TrayIcon::rect() {
@@ -300,6 +311,7 @@ gboolean TrayIcon::on_button(GtkWidget* /*widget*/, GdkEventButton* event, gpoin
 
 gboolean TrayIcon::on_crossing(GtkWidget* /*widget*/, GdkEventCrossing* event, gpointer self) {
   auto* icon = static_cast<TrayIcon*>(self);
+  icon->pointer_inside_ = event->type == GDK_ENTER_NOTIFY;
   StatusItemEvent out = icon->event_at(event->x_root, event->y_root);
   out.kind = event->type == GDK_ENTER_NOTIFY ? StatusEventKind::Enter : StatusEventKind::Leave;
   run_guarded_on_main([icon, out] { icon->deliver(out); });

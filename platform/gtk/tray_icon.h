@@ -30,6 +30,8 @@ class TrayIcon final : public StatusItem {
   static gboolean on_button(GtkWidget* widget, GdkEventButton* event, gpointer self);
   static gboolean on_crossing(GtkWidget* widget, GdkEventCrossing* event, gpointer self);
   static gboolean on_motion(GtkWidget* widget, GdkEventMotion* event, gpointer self);
+  static gboolean on_query_tooltip(GtkWidget* widget, gint x, gint y, gboolean keyboard,
+                                   GtkTooltip* tooltip, gpointer self);
   static GdkFilterReturn on_root_event(GdkXEvent* xevent, GdkEvent* event, gpointer self);
   static void on_plug_destroyed(GtkWidget* widget, gpointer self);
 
@@ -46,6 +48,8 @@ class TrayIcon final : public StatusItem {
   uint32_t width_ = 0;
   uint32_t height_ = 0;
   unsigned long docked_to_ = 0;
+  // Whether the pointer is over the plug, where a tooltip may be open.
+  bool pointer_inside_ = false;
   // The button of a double or triple press whose release is still to come.
   guint multi_click_button_ = 0;
 };

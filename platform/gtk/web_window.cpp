@@ -1,5 +1,7 @@
 #include "platform/gtk/web_window.h"
 
+#include <malloc.h>
+
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -195,6 +197,9 @@ void WebWindow::on_load_changed(WebKitWebView* /*view*/, WebKitLoadEvent event,
   // Each document gets its own key; the one leaving loses the channel with it.
   if (event == WEBKIT_LOAD_STARTED) self->bridge_->renew();
   if (event == WEBKIT_LOAD_COMMITTED) self->host_.on_page_loaded(self->label_);
+  // The page's files were unpacked here and handed to the web process; the C
+  // library would keep their freed pages for the life of the process.
+  if (event == WEBKIT_LOAD_FINISHED) malloc_trim(0);
 }
 
 gboolean WebWindow::on_focus_change(GtkWidget* /*widget*/, GdkEventFocus* event,
