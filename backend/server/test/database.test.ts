@@ -201,17 +201,20 @@ it("stops the database a killed run left behind when the next run stops", async 
   assert.equal(postmasterPid(dataDir), null);
 });
 
+function parentOf(pid: number): number | null {
+  try {
+    return Number(fs.readFileSync(`/proc/${pid}/stat`, "utf8").split(") ")[1]!.split(" ")[1]);
+  } catch {
+    return null;
+  }
+}
+
 /** The database server and every process it started, as they are now. */
 function clusterPids(dataDir: string): number[] {
   const postmaster = postmasterPid(dataDir);
   if (postmaster === null) return [];
-  const children = fs.readdirSync("/proc").filter((d) => /^\d+$/.test(d)).map(Number).filter((pid) => {
-    try {
-      return Number(fs.readFileSync(`/proc/${pid}/stat`, "utf8").split(") ")[1]!.split(" ")[1]) === postmaster;
-    } catch {
-      return false;
-    }
-  });
+  const children = fs.readdirSync("/proc").filter((d) => /^\d+$/.test(d)).map(Number)
+    .filter((pid) => parentOf(pid) === postmaster);
   return [postmaster, ...children];
 }
 
@@ -307,6 +310,9 @@ it("answers every write within its bound while the database hangs, and loses or 
       if (!stopped.has(pid)) process.kill(pid, "SIGSTOP");
       stopped.add(pid);
     }
+    // As root the server runs under runuser, which stops itself when its child stops.
+    const wrapper = parentOf(postmasterPid(dataDir)!);
+    if (wrapper !== null && parentOf(wrapper) === process.pid) stopped.add(wrapper);
     await pause(hangMs);
   } finally {
     resume();
