@@ -15,12 +15,24 @@ inline constexpr std::string_view kPageBridgeScript = R"JS((() => {
   if (!channel || window.__ZORVANTO_INTERNALS__) return;
   const key = '@KEY@';
   const post = channel.postMessage.bind(channel);
+  const copy = structuredClone;
   const handlers = new Map();
   let nextId = 1;
-  const invoke = (cmd, args) =>
-    post({ key, cmd: String(cmd), args: args === undefined ? {} : args }).catch((error) => {
+  const invoke = (cmd, args) => {
+    const name = String(cmd);
+    // The channel drops a message it cannot copy without ever answering, so the copy
+    // is made here first, of the arguments alone, where a failure can still be told.
+    let sent;
+    try {
+      sent = copy(args === undefined ? {} : args);
+    } catch {
+      return Promise.reject(`the arguments of command ${name} cannot be sent to the shell: ` +
+        'they hold a value that cannot be copied, such as a function');
+    }
+    return post({ key, cmd: name, args: sent }).catch((error) => {
       throw error && typeof error.message === 'string' ? error.message : String(error);
     });
+  };
   const listen = async (event, handler) => {
     const id = nextId++;
     handlers.set(id, { event, handler });

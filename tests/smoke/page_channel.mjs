@@ -14,6 +14,8 @@ const done = arguments[arguments.length - 1];
   }
   const shell = window.__ZORVANTO_INTERNALS__;
   const failure = (promise) => promise.then(() => 'no error', (e) => e);
+  const settled = (promise) =>
+    Promise.race([failure(promise), new Promise((r) => setTimeout(() => r('never settled'), 3000))]);
   const r = {};
   r.keys = Object.keys(shell).sort();
   r.rendered = document.querySelector('#root').childElementCount > 0;
@@ -26,6 +28,7 @@ const done = arguments[arguments.length - 1];
   r.unknown = await failure(shell.invoke('nope'));
   r.close = await failure(shell.invoke('plugin:window|close', { label: 'popover' }));
   r.updater = await failure(shell.invoke('plugin:updater|check'));
+  r.functionArg = await settled(shell.invoke('set_language', { lang: () => 'en' }));
   r.visibleBefore = await shell.invoke('plugin:window|is_visible', { label: 'popover' });
   await shell.invoke('plugin:window|hide', { label: 'popover' });
   r.visibleAfter = await shell.invoke('plugin:window|is_visible', { label: 'popover' });
@@ -49,6 +52,11 @@ try {
   assert.equal(r.unknown, 'Command nope not found');
   assert.match(r.close, /not allowed/);
   assert.match(r.updater, /not allowed/);
+  assert.equal(
+    r.functionArg,
+    'the arguments of command set_language cannot be sent to the shell: ' +
+      'they hold a value that cannot be copied, such as a function',
+  );
   assert.equal(r.visibleBefore, true);
   assert.equal(r.visibleAfter, false);
   console.log('page channel: all checks passed');

@@ -21,6 +21,7 @@ const UNAVAILABLE_SYSCALLS = new Set(["ECONNREFUSED", "ECONNRESET", "EPIPE", "ET
 
 /** Whether an error says the database cannot be reached, rather than that it refused a statement. */
 export function isDatabaseUnavailable(err: unknown): boolean {
+  if (err instanceof DatabaseDeadlineExceeded) return true;
   if (typeof err !== "object" || err === null) return false;
   const code = (err as { code?: unknown }).code;
   if (typeof code === "string") {
@@ -36,6 +37,16 @@ export function isDatabaseUnavailable(err: unknown): boolean {
 
 // How long a request waits for a connection before it is answered as unavailable.
 const CONNECT_TIMEOUT_MS = 3000;
+// A request's whole use of the database (the connection and every statement): a
+// database that hangs answers nothing, not even an error, so only a clock ends the wait.
+export const DATABASE_DEADLINE_MS = 5000;
+
+/** A use of the database that ran past its deadline; the request is answered as unavailable. */
+export class DatabaseDeadlineExceeded extends Error {
+  constructor() {
+    super("The database did not answer in time.");
+  }
+}
 
 export function createPool(config: pg.ClientConfig | string): pg.Pool {
   const base: pg.PoolConfig = typeof config === "string" ? { connectionString: config } : { ...config };
@@ -98,11 +109,66 @@ const SET_CALLER = `select set_config('role', $1, false), set_config('request.jw
        set_config('default_transaction_read_only', $3, false)`;
 
 /**
+ * Holds one connection for `work`, within the deadline. Past it the connection is
+ * dropped (a statement the server has not answered ends with it, and a transaction
+ * that never got its commit rolls back when the server reads on) and the caller is
+ * answered at once; the late outcome of `work` is ignored.
+ */
+async function withConnection<T>(pool: pg.Pool, work: (client: pg.PoolClient) => Promise<T>): Promise<T> {
+  let client: pg.PoolClient | undefined;
+  let released = false;
+  const release = (err?: Error): void => {
+    if (released || !client) return;
+    released = true;
+    client.release(err);
+  };
+  let timer: NodeJS.Timeout | undefined;
+  const expired = new Promise<never>((_, reject) => {
+    timer = setTimeout(() => {
+      const err = new DatabaseDeadlineExceeded();
+      release(err);
+      released = true;
+      reject(err);
+    }, DATABASE_DEADLINE_MS);
+  });
+  const run = async (): Promise<T> => {
+    const connected = await pool.connect();
+    if (released) {
+      connected.release();
+      throw new DatabaseDeadlineExceeded();
+    }
+    client = connected;
+    try {
+      const result = await work(connected);
+      release();
+      return result;
+    } catch (err) {
+      // A refused statement leaves the connection usable; a lost one is dropped by the pool.
+      if (!(err as { code?: unknown }).code || isDatabaseUnavailable(err)) release(err as Error);
+      else {
+        await connected.query("rollback").catch(() => {});
+        release();
+      }
+      throw err;
+    }
+  };
+  try {
+    return await Promise.race([run(), expired]);
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
+/**
  * Runs one statement as the caller: their role and claims are set on the
- * connection first, so the row-level rules do the filtering. A single
- * statement is its own transaction; the settings are replaced before every
- * statement, so connections of this pool never carry one caller's identity
- * into another's request. Use this pool for nothing else.
+ * connection first, so the row-level rules do the filtering. The settings are
+ * replaced before every statement, so connections of this pool never carry one
+ * caller's identity into another's request. Use this pool for nothing else.
+ *
+ * A write runs in its own transaction whose commit is sent only within the
+ * deadline: a write answered as unavailable either never lands, or (its commit
+ * already sent) holds its locks until it does, so the page's repeat of it, which
+ * the functions take as a repeat, cannot be overtaken by it.
  */
 export async function asCaller<R extends pg.QueryResultRow>(
   pool: pg.Pool,
@@ -111,39 +177,31 @@ export async function asCaller<R extends pg.QueryResultRow>(
   sql: string,
   params: unknown[],
 ): Promise<R[]> {
-  const client = await pool.connect();
-  let broken: Error | undefined;
-  try {
+  return withConnection(pool, async (client) => {
     await client.query({
       name: "zv_set_caller",
       text: SET_CALLER,
       values: [caller.role, JSON.stringify(caller.claims), readOnly ? "on" : "off"],
     });
+    if (!readOnly) await client.query("begin");
     const name = statementName(sql);
-    return (await client.query<R>(name ? { name, text: sql, values: params } : { text: sql, values: params })).rows;
-  } catch (err) {
-    // A failed statement leaves the connection usable; a lost one is dropped by the pool.
-    if (!(err as { code?: unknown }).code || isDatabaseUnavailable(err)) broken = err as Error;
-    throw err;
-  } finally {
-    client.release(broken);
-  }
+    const { rows } = await client.query<R>(name ? { name, text: sql, values: params } : { text: sql, values: params });
+    if (!readOnly) await client.query("commit");
+    return rows;
+  });
 }
 
 /** A transaction with the server's own rights (auth and site records). */
 export async function asService<T>(pool: pg.Pool, fn: (client: pg.PoolClient) => Promise<T>): Promise<T> {
-  const client = await pool.connect();
-  let broken: Error | undefined;
-  try {
+  return withConnection(pool, async (client) => {
     await client.query("begin");
     const result = await fn(client);
     await client.query("commit");
     return result;
-  } catch (err) {
-    if (isDatabaseUnavailable(err)) broken = err as Error;
-    else await client.query("rollback").catch(() => {});
-    throw err;
-  } finally {
-    client.release(broken);
-  }
+  });
+}
+
+/** One statement with the server's own rights, within the deadline. */
+export async function serviceQuery<R extends pg.QueryResultRow>(pool: pg.Pool, sql: string, params: unknown[]): Promise<R[]> {
+  return withConnection(pool, async (client) => (await client.query<R>(sql, params)).rows);
 }

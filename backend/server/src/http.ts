@@ -60,17 +60,25 @@ export function redirect(res: ServerResponse, location: string, headers: Record<
   res.end();
 }
 
+// An oversized body is still read to its end and dropped: a client sends all of it
+// before it reads the answer, so cutting it off would lose the 413. Past this much it
+// is cut off all the same.
+const MAX_DRAINED_BYTES = 64 * 1024 * 1024;
+
+const tooLarge = (): ApiError => new ApiError(413, "PGRST413", "The request body is too large.");
+
 export async function readBody(req: IncomingMessage): Promise<string> {
   const declared = Number(req.headers["content-length"] ?? "0");
-  if (declared > MAX_BODY_BYTES) throw new ApiError(413, "PGRST413", "The request body is too large.");
+  if (declared > MAX_DRAINED_BYTES) throw tooLarge();
   const chunks: Buffer[] = [];
   let size = 0;
   for await (const chunk of req) {
     const buf = chunk as Buffer;
     size += buf.length;
-    if (size > MAX_BODY_BYTES) throw new ApiError(413, "PGRST413", "The request body is too large.");
-    chunks.push(buf);
+    if (size > MAX_DRAINED_BYTES) break;
+    if (size <= MAX_BODY_BYTES) chunks.push(buf);
   }
+  if (size > MAX_BODY_BYTES || declared > MAX_BODY_BYTES) throw tooLarge();
   return Buffer.concat(chunks).toString("utf8");
 }
 

@@ -77,8 +77,8 @@ export async function startBackend(options: BackendOptions): Promise<Backend> {
       }
       if (isDatabaseUnavailable(err)) err = databaseUnavailable();
       if (err instanceof ApiError) {
-        // An unread oversized body leaves the connection unusable.
-        sendJson(res, err.status, err.body(), err.status === 413 ? { Connection: "close" } : {});
+        // A body left unread (one too large even to drain) leaves the connection unusable.
+        sendJson(res, err.status, err.body(), err.status === 413 && !req.complete ? { Connection: "close" } : {});
         return;
       }
       logError(`request ${req.method} ${url.pathname} failed: ${(err as Error)?.message ?? String(err)}`);

@@ -13,8 +13,9 @@ import pg from "pg";
 import WebSocket from "ws";
 import { createClient, type SupabaseClient } from "@supabase/supabase-js";
 import { startCluster, type Cluster } from "../src/cluster.js";
+import { createPool, DATABASE_DEADLINE_MS } from "../src/db.js";
 import { DEMO_EMAIL, DEMO_PASSWORD } from "../src/seed.js";
-import { ANON_KEY, SECRET } from "./harness.js";
+import { ANON_KEY, makeUser, SECRET } from "./harness.js";
 
 const serverDir = path.join(path.dirname(fileURLToPath(import.meta.url)), "..");
 const cleanups: (() => Promise<void> | void)[] = [];
@@ -198,4 +199,135 @@ it("stops the database a killed run left behind when the next run stops", async 
   assert.equal(second.child.exitCode, 0);
   assert.equal(isAlive(leftBehind), false, "the database outlived the clean stop");
   assert.equal(postmasterPid(dataDir), null);
+});
+
+function parentOf(pid: number): number | null {
+  try {
+    return Number(fs.readFileSync(`/proc/${pid}/stat`, "utf8").split(") ")[1]!.split(" ")[1]);
+  } catch {
+    return null;
+  }
+}
+
+/** The database server and every process it started, as they are now. */
+function clusterPids(dataDir: string): number[] {
+  const postmaster = postmasterPid(dataDir);
+  if (postmaster === null) return [];
+  const children = fs.readdirSync("/proc").filter((d) => /^\d+$/.test(d)).map(Number)
+    .filter((pid) => parentOf(pid) === postmaster);
+  return [postmaster, ...children];
+}
+
+it("answers every write within its bound while the database hangs, and loses or doubles none", { timeout: 120_000 }, async () => {
+  const dataDir = tempDir();
+  const cluster = await startCluster({ dataDir, durable: false });
+  cleanups.push(() => cluster.stop());
+  // Stopped processes are always resumed, whatever the test did; this runs before the stop above.
+  const stopped = new Set<number>();
+  const resume = (): void => {
+    for (const pid of stopped) {
+      try { process.kill(pid, "SIGCONT"); } catch { /* gone already */ }
+    }
+    stopped.clear();
+  };
+  cleanups.push(resume);
+  const admin = new pg.Client(cluster.connection("postgres"));
+  await admin.connect();
+  await admin.query("create database zorvanto");
+  await admin.end();
+  const databaseUrl = `postgresql://postgres@/zorvanto?host=${encodeURIComponent(path.join(dataDir, "run"))}`;
+  const server = await startServer(["--database-url", databaseUrl, "--seed-demo"]);
+
+  const db = createPool(cluster.connection("zorvanto"));
+  cleanups.push(() => db.end());
+  const { org, project } = (await db.query<{ org: string; project: string }>(
+    "select org_id as org, id as project from projects where archived_at is null limit 1")).rows[0]!;
+  const password = "a password for the writers";
+  const writers = await Promise.all([1, 2, 3].map(async (n) => {
+    const user = await makeUser(db, `writer${n}@example.test`, password);
+    await db.query("insert into org_members (org_id, user_id, role) values ($1, $2, 'member')", [org, user]);
+    const res = await fetch(`${server.url}/auth/v1/token?grant_type=password`, {
+      method: "POST", headers: { apikey: ANON_KEY, "Content-Type": "application/json" },
+      body: JSON.stringify({ email: `writer${n}@example.test`, password }),
+    });
+    return { user, token: (await res.json() as { access_token: string }).access_token };
+  }));
+
+  // A client gives up past this; the stand-in's own deadline is well inside it, the hang well past it.
+  const patienceMs = DATABASE_DEADLINE_MS + 2000;
+  const hangMs = 9000;
+  type Outcome = { status: number; code?: unknown } | "no answer";
+  const outcomes: Outcome[] = [];
+  let resumedAt: number | null = null;
+
+  // Each writer sends its records one at a time, as the page's queue does: a record
+  // that got no answer, or an answer without a code, goes again as it was.
+  const write = async (token: string, fn: string, args: Record<string, unknown>): Promise<void> => {
+    for (;;) {
+      let outcome: Outcome;
+      try {
+        const res = await fetch(`${server.url}/rest/v1/rpc/${fn}`, {
+          method: "POST", body: JSON.stringify(args), signal: AbortSignal.timeout(patienceMs),
+          headers: { apikey: ANON_KEY, Authorization: `Bearer ${token}`, "Content-Type": "application/json" },
+        });
+        const body = await res.json() as { code?: unknown };
+        outcome = res.ok ? { status: res.status } : { status: res.status, code: body.code };
+      } catch {
+        outcome = "no answer";
+      }
+      outcomes.push(outcome);
+      if (outcome !== "no answer" && outcome.status < 300) return;
+      if (outcome !== "no answer" && outcome.code !== "") assert.fail(`${fn} was refused: ${JSON.stringify(outcome)}`);
+      await pause(100);
+    }
+  };
+  const run = async (token: string): Promise<{ id: string; startedAt: string; stoppedAt: string }[]> => {
+    const done: { id: string; startedAt: string; stoppedAt: string }[] = [];
+    for (let afterResume = 0; afterResume < 2;) {
+      const id = randomUUID();
+      const startedAt = new Date(Date.now() - 60_000).toISOString();
+      await write(token, "start_timer", {
+        p_entry_id: id, p_project_id: project, p_started_at: startedAt, p_entry_date: startedAt.slice(0, 10), p_source: "desktop",
+      });
+      const stoppedAt = new Date().toISOString();
+      await write(token, "stop_timer", { p_entry_id: id, p_stopped_at: stoppedAt });
+      done.push({ id, startedAt, stoppedAt });
+      if (resumedAt !== null) afterResume += 1;
+    }
+    return done;
+  };
+
+  const running = writers.map((w) => run(w.token));
+  for (const r of running) r.catch(() => {}); // seen below, once the database is back
+  try {
+    await pause(500);
+    // The server first, so it starts no process that would escape the stop.
+    for (const pid of clusterPids(dataDir)) {
+      process.kill(pid, "SIGSTOP");
+      stopped.add(pid);
+    }
+    for (const pid of clusterPids(dataDir)) {
+      if (!stopped.has(pid)) process.kill(pid, "SIGSTOP");
+      stopped.add(pid);
+    }
+    // As root the server runs under runuser, which stops itself when its child stops.
+    const wrapper = parentOf(postmasterPid(dataDir)!);
+    if (wrapper !== null && parentOf(wrapper) === process.pid) stopped.add(wrapper);
+    await pause(hangMs);
+  } finally {
+    resume();
+    resumedAt = Date.now();
+  }
+  const written = await Promise.all(running);
+
+  assert.equal(outcomes.filter((o) => o === "no answer").length, 0, "a write got no answer in time");
+  assert.ok(outcomes.some((o) => o !== "no answer" && o.status === 503), "no write met the hung database");
+  const kept = await db.query<{ user_id: string; id: string; started_at: Date; ended_at: Date | null }>(
+    "select user_id, id, started_at, ended_at from time_entries where user_id = any($1) order by started_at, id",
+    [writers.map((w) => w.user)]);
+  for (const [i, w] of writers.entries()) {
+    const rows = kept.rows.filter((r) => r.user_id === w.user)
+      .map((r) => ({ id: r.id, startedAt: r.started_at.toISOString(), stoppedAt: r.ended_at?.toISOString() ?? null }));
+    assert.deepEqual(rows.sort((a, b) => a.id.localeCompare(b.id)), [...written[i]!].sort((a, b) => a.id.localeCompare(b.id)));
+  }
 });

@@ -2,6 +2,7 @@
 // refusals of bad requests.
 import assert from "node:assert/strict";
 import http from "node:http";
+import net from "node:net";
 import { after, before, describe, it } from "node:test";
 import { ANON_KEY, addEntry, seedFixture, setupCluster, signedIn, type Fixture, type TestBackend, type TestCluster } from "./harness.js";
 import type { SupabaseClient } from "@supabase/supabase-js";
@@ -215,6 +216,37 @@ describe("bad requests get a clear 4xx and change nothing", () => {
     }
     const afterCount = (await tb.admin.query("select count(*)::int as n from time_entries")).rows[0].n as number;
     assert.equal(afterCount, before);
+  });
+
+  it("reads an oversized function body to its end, so a client that sends it all first gets the 413", async () => {
+    const token = (await alice.auth.getSession()).data.session!.access_token;
+    // Far more than the loopback buffers take in, so the client is still sending when it is answered.
+    const body = Buffer.from(JSON.stringify({ p_entry_id: fx.alice, p_notes: "x".repeat(32 * 1024 * 1024) }));
+    const { port } = new URL(tb.url);
+    // The body sent with its length, and in chunks without one.
+    for (const declared of [true, false]) {
+      const answer = await new Promise<string>((resolve, reject) => {
+        const socket = net.connect(Number(port), "127.0.0.1");
+        let text = "";
+        socket.setEncoding("latin1").on("data", (d: string) => { text += d; }).on("end", () => resolve(text)).on("error", reject);
+        const send = (data: string | Buffer): Promise<void> => new Promise((done) => { socket.write(data, () => done()); });
+        // Nothing of the answer is read before the whole request is sent.
+        socket.pause();
+        void (async () => {
+          await send(`POST /rest/v1/rpc/amend_timer HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\napikey: ${ANON_KEY}\r\n` +
+            `Authorization: Bearer ${token}\r\nContent-Type: application/json\r\n` +
+            (declared ? `Content-Length: ${body.length}\r\n\r\n` : "Transfer-Encoding: chunked\r\n\r\n"));
+          for (let at = 0; at < body.length; at += 1 << 20) {
+            const piece = body.subarray(at, at + (1 << 20));
+            await send(declared ? piece : Buffer.concat([Buffer.from(`${piece.length.toString(16)}\r\n`), piece, Buffer.from("\r\n")]));
+          }
+          if (!declared) await send("0\r\n\r\n");
+          socket.resume();
+        })();
+      });
+      assert.match(answer, /^HTTP\/1\.1 413 /, `declared ${declared}`);
+      assert.match(answer, /\r\n\r\n.*\{"code":"PGRST413",/s, `declared ${declared}`);
+    }
   });
 
   it("answers an unparsable request address with 400 and keeps serving", async () => {

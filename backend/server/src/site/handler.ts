@@ -2,7 +2,7 @@
 import crypto from "node:crypto";
 import type { IncomingMessage, ServerResponse } from "node:http";
 import { verifyAccessToken, type Context } from "../context.js";
-import { asCaller, asService, type PoolClient } from "../db.js";
+import { asCaller, asService, serviceQuery, type PoolClient } from "../db.js";
 import { ApiError, bearerToken, parseCookies, readForm, readJsonObject, redirect, sendHtml, sendJson } from "../http.js";
 import { verifyPassword } from "../auth/passwords.js";
 import {
@@ -40,7 +40,7 @@ const equalText = (a: string, b: string): boolean => {
 async function currentSession(ctx: Context, req: IncomingMessage): Promise<SiteSession | null> {
   const token = parseCookies(req).get(COOKIE);
   if (!token || !TOKEN.test(token)) return null;
-  const { rows } = await ctx.pool.query<{ user_id: string; email: string; csrf: string }>(
+  const rows = await serviceQuery<{ user_id: string; email: string; csrf: string }>(ctx.pool,
     `select s.user_id, u.email, s.csrf from site.sessions s join auth.users u on u.id = s.user_id
       where s.token_hash = $1`, [sha256Hex(token)]);
   const r = rows[0];
@@ -89,7 +89,7 @@ async function desktopSignIn(ctx: Context, req: IncomingMessage, res: ServerResp
     return;
   }
   const code = randomToken();
-  await ctx.pool.query(
+  await serviceQuery(ctx.pool,
     "insert into site.desktop_codes (code_hash, challenge, user_id, created_at) values ($1, $2, $3, $4)",
     [sha256Hex(code), params.challenge, session.userId, new Date(ctx.now())]);
   redirect(res, `zorvanto://auth?code=${code}&state=${params.state}`);
@@ -202,7 +202,7 @@ async function logout(ctx: Context, req: IncomingMessage, res: ServerResponse): 
   const session = await currentSession(ctx, req);
   const token = parseCookies(req).get(COOKIE);
   if (session && token && equalText(form.get("csrf") ?? "", session.csrf)) {
-    await ctx.pool.query("delete from site.sessions where token_hash = $1", [sha256Hex(token)]);
+    await serviceQuery(ctx.pool, "delete from site.sessions where token_hash = $1", [sha256Hex(token)]);
   }
   redirect(res, safeNext(form.get("next"), "/login"), { "Set-Cookie": `${COOKIE}=; Path=/; HttpOnly; SameSite=Lax; Max-Age=0` });
 }
