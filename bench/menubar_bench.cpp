@@ -34,8 +34,8 @@ void BM_SkippedRepaint(benchmark::State& state) {
   settings.id = kStatusItemId;
   desktop->status_items().create(std::move(settings));
   auto item = main_tray(*app);
-  paint_tray(*app, *item, TrayState::Running, 83 * 60);
-  for (auto _ : state) paint_tray(*app, *item, TrayState::Running, 83 * 60 + 7);
+  paint_tray(*app, *item, TrayState::Running, 83 * 60, false);
+  for (auto _ : state) paint_tray(*app, *item, TrayState::Running, 83 * 60 + 7, false);
 }
 BENCHMARK(BM_SkippedRepaint)->Unit(benchmark::kNanosecond);
 

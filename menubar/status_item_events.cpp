@@ -56,6 +56,11 @@ ClickTarget click_target(double px, double py, const platform::StatusRect& rect,
 }
 
 void on_tray_icon_event(platform::App& app, const platform::StatusItemEvent& event) {
+  // The host's menu opens over the popover otherwise; one of the two at a time.
+  if (event.kind == platform::StatusEventKind::MenuShown) {
+    shell::hide_popover(app);
+    return;
+  }
   // A host that reports the action names the part itself; its event carries no
   // button rectangle worth keeping.
   if (event.part) {

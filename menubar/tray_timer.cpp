@@ -142,18 +142,25 @@ void apply_tray_timer(platform::App& app, TrayTimerUpdate update) {
   update_timer_item(app);
 }
 
-void paint_tray(platform::App& app, platform::StatusItem& item, TrayState state, uint64_t secs) {
+void paint_tray(platform::App& app, platform::StatusItem& item, TrayState state, uint64_t secs,
+                bool continue_offer) {
   std::string text = hm_text(secs);
   std::string key = std::string(fmt_tray_state(state)) + " " + text;
-  auto painted = shell::tray_painted_state(app).value.lock();
-  if (*painted == key) return;
-  std::optional<PillImage> pill = render_pill(state, text);
-  // A failed drawing keeps the old picture, key and click zone.
-  if (!pill) return;
-  item.set_image(platform::StatusPicture{std::move(pill->rgba), pill->width, pill->height});
-  item.set_picture_parts(pill_parts(text));
-  TRAY_GLYPH_RATIO_PPM.store(glyph_ratio_ppm(pill->glyph_ratio));
-  TRAY_IMAGE_WIDTH_PX.store(pill->width_px);
+  bool labelled = pill_labelled(state, text, continue_offer);
+  shell::TrayPainted& record = shell::tray_painted_state(app);
+  auto painted = record.value.lock();
+  bool same_picture = *painted == key;
+  if (same_picture && record.labelled.load() == labelled) return;
+  if (!same_picture) {
+    std::optional<PillImage> pill = render_pill(state, text);
+    // A failed drawing keeps the old picture, key and click zone.
+    if (!pill) return;
+    item.set_image(platform::StatusPicture{std::move(pill->rgba), pill->width, pill->height});
+    TRAY_GLYPH_RATIO_PPM.store(glyph_ratio_ppm(pill->glyph_ratio));
+    TRAY_IMAGE_WIDTH_PX.store(pill->width_px);
+  }
+  item.set_picture_parts(pill_parts(text, labelled));
+  record.labelled.store(labelled);
   *painted = std::move(key);
 }
 
@@ -165,17 +172,19 @@ void refresh_tray(platform::App& app) {
   if (timer) {
     uint64_t secs = running_secs(timer->started_at_ms, timer->base_secs,
                                  platform::now_ms(app.desktop().clock()));
-    paint_tray(app, *item, TrayState::Running, secs);
+    paint_tray(app, *item, TrayState::Running, secs, false);
     item->set_tooltip(timer->label + " \u2014 " + hms_text(secs));
     return;
   }
   uint64_t secs = 0;
+  bool continue_offer = false;
   {
     shell::LocalDate today = today_of(app);
     auto offer = shell::tray_resume_state(app).value.lock();
     if (offer->day && *offer->day == today) secs = offer->secs;
+    continue_offer = offer->label.has_value();
   }
-  paint_tray(app, *item, TrayState::Paused, secs);
+  paint_tray(app, *item, TrayState::Paused, secs, continue_offer);
   item->set_tooltip(std::string(tray_texts(app)[kTooltipNoTimer]));
 }
 

@@ -36,8 +36,10 @@ void refresh_tray(platform::App& app);
 // The task the clock thread posts to the main thread.
 void refresh_tray_task(platform::App& app);
 
-// Sets the pill for a state and duration unless the same pill is already shown.
-void paint_tray(platform::App& app, platform::StatusItem& item, TrayState state, uint64_t secs);
+// Sets the pill for a state and duration unless the same pill is already shown;
+// `continue_offer` decides the label with them (pill_labelled).
+void paint_tray(platform::App& app, platform::StatusItem& item, TrayState state, uint64_t secs,
+                bool continue_offer);
 
 // "Running" or "Paused".
 std::string_view fmt_tray_state(TrayState state);

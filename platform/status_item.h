@@ -23,7 +23,8 @@ struct StatusRect {
   bool operator==(const StatusRect&) const = default;
 };
 
-enum class StatusEventKind { Click, DoubleClick, Enter, Move, Leave };
+// MenuShown: a host opened the item's menu itself (it draws the menu).
+enum class StatusEventKind { Click, DoubleClick, Enter, Move, Leave, MenuShown };
 enum class MouseButton { Left, Right, Middle };
 enum class ButtonState { Up, Down };
 

@@ -71,6 +71,14 @@ StatusRect notifier_anchor(const std::optional<HostPoint>& point, const MonitorA
                     false};
 }
 
+std::optional<HostPoint> click_point(const std::optional<HostPoint>& host,
+                                     const std::optional<HostPoint>& pointer) {
+  if (!host || !pointer) return host;
+  bool far = std::abs(host->x - pointer->x) > kHostPointReach ||
+             std::abs(host->y - pointer->y) > kHostPointReach;
+  return far ? pointer : host;
+}
+
 std::vector<IconPixmap> glyph_icons(const StatusPicture& picture, const GlyphCircle& glyph) {
   std::vector<IconPixmap> icons;
   if (!usable(picture, glyph)) return icons;

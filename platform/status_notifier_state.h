@@ -45,6 +45,16 @@ struct HostPoint {
 // it), or, when it gave none, under the panel at the monitor's top right.
 StatusRect notifier_anchor(const std::optional<HostPoint>& point, const MonitorArea& monitor);
 
+// How far, in physical pixels along either axis, a host's point may lie from
+// the pointer and still be where the click was.
+inline constexpr double kHostPointReach = 100;
+
+// The point to open from after a host's click: the host's, unless the pointer
+// during the click lies beyond kHostPointReach of it (a panel that reports
+// points relative to itself), then the pointer's. None stays none.
+std::optional<HostPoint> click_point(const std::optional<HostPoint>& host,
+                                     const std::optional<HostPoint>& pointer);
+
 enum class NotifierSignal { NewIcon, NewToolTip, XAyatanaNewLabel };
 
 // What a status item shows to hosts on the session bus, and the change signals

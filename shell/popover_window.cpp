@@ -80,6 +80,13 @@ void open_popover(platform::App& app) {
   if (show) show_popover(app, POPOVER_ATTEMPTS);
 }
 
+void hide_popover(platform::App& app) {
+  app.loop().run_on_main([&app] {
+    platform::Window* popover = popover_window(app);
+    if (popover && popover->is_visible()) popover->hide();
+  });
+}
+
 void on_window_event(platform::App& app, const platform::WindowEvent& event) {
   if (event.kind != platform::WindowEventKind::Unfocused || event.label != kPopoverLabel) return;
   if (platform::Window* popover = app.window(kPopoverLabel)) popover->hide();

@@ -26,6 +26,9 @@ void show_popover(platform::App& app, uint32_t attempts);
 // Hides a visible popover, shows a hidden one. From any thread.
 void open_popover(platform::App& app);
 
+// Hides the popover when it is visible. From any thread.
+void hide_popover(platform::App& app);
+
 // The program's own placement: centred under the item, top edge on its bottom
 // edge, kept inside the monitor under the item's centre; none off every monitor.
 std::optional<platform::PhysicalPosition> fallback_popover_position(

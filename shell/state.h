@@ -95,8 +95,10 @@ struct TrayResume {
 };
 
 // The key of the pill on the status item, as in "Paused 0:00"; empty until the first paint.
+// `labelled`: whether the item's label, for hosts that draw one, shows the time.
 struct TrayPainted {
   PoisonableMutex<std::string> value;
+  std::atomic<bool> labelled{false};
 };
 
 // Registers the ten records, in order, with their initial values.

@@ -178,16 +178,46 @@ TEST_F(TrayPainting, EveryPictureComesWithItsTextAndZeroedGuide) {
   EXPECT_EQ(item->parts.back().text, "13:01");
 }
 
+TEST_F(TrayPainting, NoLabelAtZeroWithNothingRunningOrToContinue) {
+  refresh_tray(*t.app);
+  EXPECT_EQ(key(), "Paused 0:00");
+  EXPECT_EQ(item->parts.back().text, "");
+  EXPECT_EQ(item->parts.back().text_guide, "");
+  // A continue offer with nothing tracked today: the same picture, now labelled.
+  std::size_t images = item->images.size();
+  TrayTimerUpdate offer;
+  offer.resume_label = "Design";
+  offer.resume_secs = 0;
+  offer.signed_in = true;
+  apply_tray_timer(*t.app, offer);
+  EXPECT_EQ(key(), "Paused 0:00");
+  EXPECT_EQ(item->images.size(), images);
+  EXPECT_EQ(item->parts.back().text, "0:00");
+  EXPECT_EQ(item->parts.back().text_guide, "0:00");
+  // Signed out: the offer goes, and the label with it.
+  TrayTimerUpdate out;
+  out.signed_in = false;
+  apply_tray_timer(*t.app, out);
+  EXPECT_EQ(item->parts.back().text, "");
+  // A timer that has only just started keeps its label.
+  TrayTimerUpdate start;
+  start.started_at_ms = kNoon;
+  start.label = "Work";
+  apply_tray_timer(*t.app, start);
+  EXPECT_EQ(key(), "Running 0:00");
+  EXPECT_EQ(item->parts.back().text, "0:00");
+}
+
 TEST_F(TrayPainting, UnchangedKeySetsNoPicture) {
   shell::tray_painted_state(*t.app).value.set("Paused 0:00");
   std::size_t images = item->images.size();
-  paint_tray(*t.app, *item, TrayState::Paused, 59);
+  paint_tray(*t.app, *item, TrayState::Paused, 59, false);
   EXPECT_EQ(item->images.size(), images);
-  paint_tray(*t.app, *item, TrayState::Running, 59);
+  paint_tray(*t.app, *item, TrayState::Running, 59, false);
   EXPECT_EQ(item->images.size(), images + 1);
   // A refused picture still stores the key.
   item->refuse_changes = true;
-  paint_tray(*t.app, *item, TrayState::Paused, 60);
+  paint_tray(*t.app, *item, TrayState::Paused, 60, false);
   EXPECT_EQ(key(), "Paused 0:01");
 }
 

@@ -30,8 +30,10 @@ std::string dbusmenu_label(const std::string& text) {
 }
 
 DbusMenuMirror::DbusMenuMirror(const std::string& object_path, const Menu* menu,
-                               std::function<void(const std::string&)> on_choose)
+                               std::function<void(const std::string&)> on_choose,
+                               std::function<void()> on_shown)
     : on_choose_(std::move(on_choose)),
+      on_shown_(std::move(on_shown)),
       server_(dbusmenu_server_new(object_path.c_str())),
       root_(dbusmenu_menuitem_new()) {
   if (menu) {
@@ -39,6 +41,10 @@ DbusMenuMirror::DbusMenuMirror(const std::string& object_path, const Menu* menu,
       if (auto* gtk_entry = dynamic_cast<GtkMenuEntry*>(entry.get()))
         add(gtk_entry->id(), gtk_entry->widget());
   }
+  // Hosts tell either way, some both.
+  g_signal_connect(root_, DBUSMENU_MENUITEM_SIGNAL_ABOUT_TO_SHOW, G_CALLBACK(on_about_to_show),
+                   this);
+  g_signal_connect(root_, DBUSMENU_MENUITEM_SIGNAL_EVENT "::opened", G_CALLBACK(on_opened), this);
   dbusmenu_server_set_root(server_, root_);
 }
 
@@ -49,6 +55,7 @@ DbusMenuMirror::~DbusMenuMirror() {
     g_signal_handlers_disconnect_by_data(entry->item, entry.get());
     g_object_unref(entry->widget);
   }
+  g_signal_handlers_disconnect_by_data(root_, this);
   g_object_unref(server_);
   g_object_unref(root_);
 }
@@ -103,6 +110,25 @@ void DbusMenuMirror::on_activated(DbusmenuMenuitem* /*item*/, guint /*timestamp*
   // The host only asks; the check mark follows what the handler reads back.
   run_guarded_on_main([entry] {
     if (entry->owner->on_choose_) entry->owner->on_choose_(entry->id);
+  });
+}
+
+gboolean DbusMenuMirror::on_about_to_show(DbusmenuMenuitem* /*root*/, gpointer self) {
+  static_cast<DbusMenuMirror*>(self)->shown();
+  // Nothing in the menu changes before it shows.
+  return FALSE;
+}
+
+gboolean DbusMenuMirror::on_opened(DbusmenuMenuitem* /*root*/, const gchar* /*name*/,
+                                   GVariant* /*value*/, guint /*timestamp*/, gpointer self) {
+  static_cast<DbusMenuMirror*>(self)->shown();
+  // Not handled here: the default handling goes on.
+  return FALSE;
+}
+
+void DbusMenuMirror::shown() {
+  run_guarded_on_main([this] {
+    if (on_shown_) on_shown_();
   });
 }
 

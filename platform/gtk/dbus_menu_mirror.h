@@ -18,8 +18,10 @@ namespace zorvanto::platform::gtk {
 // marks, kept in step as the GTK items change. Main thread only.
 class DbusMenuMirror {
  public:
+  // `on_shown` runs when a host tells it opens the menu.
   DbusMenuMirror(const std::string& object_path, const Menu* menu,
-                 std::function<void(const std::string& item_id)> on_choose);
+                 std::function<void(const std::string& item_id)> on_choose,
+                 std::function<void()> on_shown);
   ~DbusMenuMirror();
   DbusMenuMirror(const DbusMenuMirror&) = delete;
   DbusMenuMirror& operator=(const DbusMenuMirror&) = delete;
@@ -37,9 +39,14 @@ class DbusMenuMirror {
   static void on_label(GObject* widget, GParamSpec* spec, gpointer entry);
   static void on_toggled(GtkCheckMenuItem* widget, gpointer entry);
   static void on_activated(DbusmenuMenuitem* item, guint timestamp, gpointer entry);
+  static gboolean on_about_to_show(DbusmenuMenuitem* root, gpointer self);
+  static gboolean on_opened(DbusmenuMenuitem* root, const gchar* name, GVariant* value,
+                            guint timestamp, gpointer self);
+  void shown();
   void add(const std::string& id, GtkWidget* widget);
 
   std::function<void(const std::string&)> on_choose_;
+  std::function<void()> on_shown_;
   DbusmenuServer* server_ = nullptr;
   DbusmenuMenuitem* root_ = nullptr;
   std::vector<std::unique_ptr<Entry>> entries_;

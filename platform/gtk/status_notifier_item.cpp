@@ -17,6 +17,9 @@ constexpr const char* kWatcherPath = "/StatusNotifierWatcher";
 // A watcher may own its name a moment before it serves its object.
 constexpr int kRegisterAttempts = 20;
 constexpr guint kRegisterRetryMs = 250;
+// A host that registers with its new watcher only after reading the watcher's
+// items misses an item that registers in between: wait for the host, this long.
+constexpr guint kHostWaitMs = 3000;
 
 constexpr const char* kIntrospection = R"xml(<node>
   <interface name="org.kde.StatusNotifierItem">
@@ -102,6 +105,29 @@ std::optional<MonitorArea> monitor_area(const std::optional<HostPoint>& point) {
   return MonitorArea{physical(frame), physical(work)};
 }
 
+uint64_t monotonic_ms() { return static_cast<uint64_t>(g_get_monotonic_time() / 1000); }
+
+// The pointer in physical pixels, where the display knows it: under XWayland it
+// is known only over the program's own windows.
+std::optional<HostPoint> pointer_position() {
+  const char* wayland = g_getenv("WAYLAND_DISPLAY");
+  if (wayland && *wayland) return std::nullopt;
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display) return std::nullopt;
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+  if (!pointer) return std::nullopt;
+  int x = 0, y = 0;
+  gdk_device_get_position(pointer, nullptr, &x, &y);
+  int scale = gdk_window_get_scale_factor(gdk_get_default_root_window());
+  return HostPoint{double(x) * scale, double(y) * scale};
+}
+
+// An answer about a watcher that may have been replaced since it was asked.
+struct WatcherQuery {
+  StatusNotifierItem* item;
+  unsigned generation;
+};
+
 }  // namespace
 
 StatusNotifierItem::StatusNotifierItem(StatusItemSettings settings, GDBusConnection* bus,
@@ -126,11 +152,17 @@ StatusNotifierItem::StatusNotifierItem(StatusItemSettings settings, GDBusConnect
       if (settings_.on_menu_event) settings_.on_menu_event(item);
     };
   }
-  menu_ = std::make_unique<DbusMenuMirror>(kMenuPath, settings_.menu.get(),
-                                           [this](const std::string& item) {
-                                             if (settings_.on_menu_event)
-                                               settings_.on_menu_event(item);
-                                           });
+  menu_ = std::make_unique<DbusMenuMirror>(
+      kMenuPath, settings_.menu.get(),
+      [this](const std::string& item) {
+        if (settings_.on_menu_event) settings_.on_menu_event(item);
+      },
+      [this] {
+        StatusItemEvent event;
+        event.kind = StatusEventKind::MenuShown;
+        event.id = settings_.id;
+        if (settings_.on_event) settings_.on_event(*this, event);
+      });
   name_id_ = g_bus_own_name_on_connection(bus_, bus_name_.c_str(), G_BUS_NAME_OWNER_FLAGS_NONE,
                                           on_name_acquired, nullptr, this, nullptr);
 }
@@ -139,6 +171,10 @@ StatusNotifierItem::~StatusNotifierItem() {
   g_cancellable_cancel(cancellable_);
   g_object_unref(cancellable_);
   if (retry_source_) g_source_remove(retry_source_);
+  if (host_wait_source_) g_source_remove(host_wait_source_);
+  if (reregister_source_) g_source_remove(reregister_source_);
+  if (watcher_signals_) g_dbus_connection_signal_unsubscribe(bus_, watcher_signals_);
+  if (watcher_properties_) g_dbus_connection_signal_unsubscribe(bus_, watcher_properties_);
   if (auto* menu = dynamic_cast<GtkMenuHandle*>(settings_.menu.get())) menu->on_activate = nullptr;
   menu_.reset();
   if (name_id_) g_bus_unown_name(name_id_);
@@ -176,7 +212,125 @@ void StatusNotifierItem::watcher_changed(std::optional<std::string> owner) {
   watcher_ = std::move(owner);
   if (!watcher_) registered_with_.reset();
   register_attempts_ = 0;
+  host_ready_ = false;
+  ++watcher_generation_;
+  if (host_wait_source_) g_source_remove(host_wait_source_);
+  host_wait_source_ = 0;
+  if (reregister_source_) g_source_remove(reregister_source_);
+  reregister_source_ = 0;
+  watch_watcher();
+  if (!watcher_) return;
+  g_dbus_connection_call(bus_, watcher_->c_str(), kWatcherPath, "org.freedesktop.DBus.Properties",
+                         "Get",
+                         g_variant_new("(ss)", kWatcherName, "IsStatusNotifierHostRegistered"),
+                         G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, -1, cancellable_,
+                         on_host_answer, new WatcherQuery{this, watcher_generation_});
+  host_wait_source_ = g_timeout_add(kHostWaitMs, on_host_wait_over, this);
+}
+
+void StatusNotifierItem::watch_watcher() {
+  if (watcher_signals_) g_dbus_connection_signal_unsubscribe(bus_, watcher_signals_);
+  if (watcher_properties_) g_dbus_connection_signal_unsubscribe(bus_, watcher_properties_);
+  watcher_signals_ = watcher_properties_ = 0;
+  if (!watcher_) return;
+  watcher_signals_ = g_dbus_connection_signal_subscribe(
+      bus_, watcher_->c_str(), kWatcherName, nullptr, kWatcherPath, nullptr,
+      G_DBUS_SIGNAL_FLAGS_NONE, on_watcher_signal, this, nullptr);
+  watcher_properties_ = g_dbus_connection_signal_subscribe(
+      bus_, watcher_->c_str(), "org.freedesktop.DBus.Properties", "PropertiesChanged", kWatcherPath,
+      kWatcherName, G_DBUS_SIGNAL_FLAGS_NONE, on_watcher_signal, this, nullptr);
+}
+
+void StatusNotifierItem::on_host_answer(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<WatcherQuery> query(static_cast<WatcherQuery*>(data));
+  GError* error = nullptr;
+  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+  if (error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+    g_error_free(error);
+    return;
+  }
+  StatusNotifierItem* item = query->item;
+  bool current = query->generation == item->watcher_generation_;
+  bool has_host = true;  // a watcher that cannot tell gets the item at once
+  if (reply) {
+    GVariant* value = nullptr;
+    g_variant_get(reply, "(v)", &value);
+    if (g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN))
+      has_host = g_variant_get_boolean(value);
+    g_variant_unref(value);
+    g_variant_unref(reply);
+  }
+  g_clear_error(&error);
+  if (current && has_host) item->host_ready();
+}
+
+gboolean StatusNotifierItem::on_host_wait_over(gpointer self) {
+  auto* item = static_cast<StatusNotifierItem*>(self);
+  item->host_wait_source_ = 0;
+  item->host_ready();
+  return G_SOURCE_REMOVE;
+}
+
+void StatusNotifierItem::host_ready() {
+  if (host_ready_) return;
+  host_ready_ = true;
+  if (host_wait_source_) g_source_remove(host_wait_source_);
+  host_wait_source_ = 0;
   try_register();
+}
+
+void StatusNotifierItem::on_watcher_signal(GDBusConnection* /*bus*/, const gchar* /*sender*/,
+                                           const gchar* /*path*/, const gchar* /*interface*/,
+                                           const gchar* signal, GVariant* parameters,
+                                           gpointer self) {
+  auto* item = static_cast<StatusNotifierItem*>(self);
+  std::string name = signal;
+  if (name == "StatusNotifierHostRegistered") {
+    item->host_ready();
+  } else if (name == "StatusNotifierItemUnregistered" &&
+             g_variant_is_of_type(parameters, G_VARIANT_TYPE("(s)"))) {
+    const gchar* service = nullptr;
+    g_variant_get(parameters, "(&s)", &service);
+    const gchar* unique = g_dbus_connection_get_unique_name(item->bus_);
+    if (names_item(service, item->bus_name_, unique ? unique : "")) item->dropped();
+  } else if (name == "PropertiesChanged" &&
+             g_variant_is_of_type(parameters, G_VARIANT_TYPE("(sa{sv}as)"))) {
+    GVariant* changed = g_variant_get_child_value(parameters, 1);
+    GVariant* services =
+        g_variant_lookup_value(changed, "RegisteredStatusNotifierItems", G_VARIANT_TYPE("as"));
+    if (services) {
+      item->items_listed(services);
+      g_variant_unref(services);
+    }
+    g_variant_unref(changed);
+  }
+}
+
+void StatusNotifierItem::items_listed(GVariant* services) {
+  const gchar* unique = g_dbus_connection_get_unique_name(bus_);
+  GVariantIter iter;
+  g_variant_iter_init(&iter, services);
+  const gchar* service = nullptr;
+  while (g_variant_iter_next(&iter, "&s", &service))
+    if (names_item(service, bus_name_, unique ? unique : "")) return;
+  dropped();
+}
+
+void StatusNotifierItem::dropped() {
+  // Only a registration the current watcher took can be dropped.
+  if (!watcher_ || registered_with_ != watcher_) return;
+  registered_with_.reset();
+  if (reregister_source_) return;
+  uint64_t delay = backoff_.delay_after_drop(monotonic_ms());
+  reregister_source_ = g_timeout_add(static_cast<guint>(delay), on_reregister, this);
+}
+
+gboolean StatusNotifierItem::on_reregister(gpointer self) {
+  auto* item = static_cast<StatusNotifierItem*>(self);
+  item->reregister_source_ = 0;
+  item->register_attempts_ = 0;
+  item->try_register();
+  return G_SOURCE_REMOVE;
 }
 
 void StatusNotifierItem::on_name_acquired(GDBusConnection* /*bus*/, const gchar* /*name*/,
@@ -187,7 +341,9 @@ void StatusNotifierItem::on_name_acquired(GDBusConnection* /*bus*/, const gchar*
 }
 
 void StatusNotifierItem::try_register() {
-  if (!name_owned_ || !watcher_ || registered_with_ == watcher_ || retry_source_) return;
+  if (!name_owned_ || !watcher_ || !host_ready_ || registered_with_ == watcher_ || retry_source_ ||
+      reregister_source_)
+    return;
   ++register_attempts_;
   g_dbus_connection_call(bus_, kWatcherName, kWatcherPath, kWatcherName,
                          "RegisterStatusNotifierItem", g_variant_new("(s)", bus_name_.c_str()),
@@ -205,6 +361,7 @@ void StatusNotifierItem::on_registered(GObject* source, GAsyncResult* result, gp
   auto* item = static_cast<StatusNotifierItem*>(self);
   if (!error) {
     item->registered_with_ = item->watcher_;
+    item->backoff_.registered(monotonic_ms());
     return;
   }
   bool not_served_yet = g_dbus_error_is_remote_error(error) &&
@@ -297,7 +454,11 @@ void StatusNotifierItem::on_method_call(GDBusConnection* /*bus*/, const gchar* /
 void StatusNotifierItem::host_action(const std::string& method, int32_t x, int32_t y) {
   // Hosts that cannot tell where the item is send (0, 0).
   std::optional<HostPoint> point;
-  if (x != 0 || y != 0) point = HostPoint{double(x), double(y)};
+  if (x != 0 || y != 0) point = click_point(HostPoint{double(x), double(y)}, pointer_position());
+  if (point) {
+    x = static_cast<int32_t>(point->x);
+    y = static_cast<int32_t>(point->y);
+  }
   if (method == "ContextMenu") {
     popup_menu(x, y);
     return;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/gtk/dbus_menu_mirror.h"
+#include "platform/notifier_registration.h"
 #include "platform/status_item.h"
 #include "platform/status_notifier_state.h"
 
@@ -20,8 +21,9 @@ struct NotifierIdentity {
 
 // A status item shown by a status-notifier host on the session bus (panels of
 // GNOME, KDE Plasma, XFCE, waybar): the glyph as its icon, the time as its
-// label, the menu over DBusMenu. It registers with the watcher whenever one
-// appears, so a restarted panel shows it again. Main thread only.
+// label, the menu over DBusMenu. It registers with each new watcher once the
+// watcher has a host (or after a while without one), so a restarted panel shows
+// it again, and again when the watcher drops it. Main thread only.
 class StatusNotifierItem final : public StatusItem {
  public:
   StatusNotifierItem(StatusItemSettings settings, GDBusConnection* bus, NotifierIdentity identity);
@@ -49,10 +51,20 @@ class StatusNotifierItem final : public StatusItem {
   static void on_name_acquired(GDBusConnection* bus, const gchar* name, gpointer self);
   static void on_registered(GObject* source, GAsyncResult* result, gpointer self);
   static gboolean on_retry(gpointer self);
+  static void on_host_answer(GObject* source, GAsyncResult* result, gpointer self);
+  static gboolean on_host_wait_over(gpointer self);
+  static void on_watcher_signal(GDBusConnection* bus, const gchar* sender, const gchar* path,
+                                const gchar* interface, const gchar* signal, GVariant* parameters,
+                                gpointer self);
+  static gboolean on_reregister(gpointer self);
 
   GVariant* property(const std::string& name);
   void host_action(const std::string& method, int32_t x, int32_t y);
   void try_register();
+  void watch_watcher();
+  void host_ready();
+  void items_listed(GVariant* services);
+  void dropped();
   void emit(NotifierSignal signal);
   GVariant* icon_pixmaps();
   void popup_menu(int32_t x, int32_t y);
@@ -69,6 +81,14 @@ class StatusNotifierItem final : public StatusItem {
   std::optional<std::string> registered_with_;
   int register_attempts_ = 0;
   guint retry_source_ = 0;
+  // The current watcher has a host, or waiting for one is over.
+  bool host_ready_ = false;
+  unsigned watcher_generation_ = 0;
+  guint host_wait_source_ = 0;
+  guint watcher_signals_ = 0;
+  guint watcher_properties_ = 0;
+  RegistrationBackoff backoff_;
+  guint reregister_source_ = 0;
   GCancellable* cancellable_;
   std::unique_ptr<DbusMenuMirror> menu_;
   std::optional<HostPoint> host_point_;

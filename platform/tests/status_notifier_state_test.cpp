@@ -95,5 +95,28 @@ TEST(NotifierAnchor, UnderTheHostsPointOrTheTopRightPanel) {
   EXPECT_EQ(notifier_anchor(std::nullopt, bare), (StatusRect{1279, 0, 1, 0, false}));
 }
 
+TEST(ClickPoint, TheHostsPointUnlessThePointerIsFarFromIt) {
+  struct Case {
+    std::optional<HostPoint> host;
+    std::optional<HostPoint> pointer;
+    std::optional<HostPoint> expected;
+  } cases[] = {
+      {HostPoint{1130, 12}, HostPoint{1134, 10}, HostPoint{1130, 12}},
+      {HostPoint{1130, 12}, HostPoint{1230, 112}, HostPoint{1130, 12}},  // at the reach
+      {HostPoint{20, 12}, HostPoint{1132, 11}, HostPoint{1132, 11}},     // relative to a panel
+      {HostPoint{1130, 12}, HostPoint{1130, 400}, HostPoint{1130, 400}},
+      {HostPoint{20, 12}, std::nullopt, HostPoint{20, 12}},  // no pointer known
+      {std::nullopt, HostPoint{1132, 11}, std::nullopt},     // the host gave none
+  };
+  for (const Case& c : cases) {
+    std::optional<HostPoint> got = click_point(c.host, c.pointer);
+    ASSERT_EQ(got.has_value(), c.expected.has_value());
+    if (got) {
+      EXPECT_EQ(got->x, c.expected->x);
+      EXPECT_EQ(got->y, c.expected->y);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zorvanto::platform

@@ -97,7 +97,7 @@ TEST_F(Setup, BuildsTheMenuBar) {
   EXPECT_EQ(menubar::TRAY_GLYPH_RATIO_PPM.load(),
             menubar::glyph_ratio_ppm(menubar::pill_glyph_ratio(icon.width)));
   std::size_t images = tray->images.size();
-  menubar::paint_tray(*app, *tray, menubar::TrayState::Paused, 0);
+  menubar::paint_tray(*app, *tray, menubar::TrayState::Paused, 0, false);
   EXPECT_EQ(tray->images.size(), images);
 }
 

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The status item in a Wayland session: a headless sway with waybar's tray (a
 # status-notifier host) started after the application, which runs on sway's
-# XWayland. Passes when the item registers with waybar's watcher and its glyph
-# is on the bar's screenshot (grim). Runs as an unprivileged user, since sway
-# refuses root.
+# XWayland. waybar talks to the bus through bus_relay.py, which delivers an
+# item's registration that comes before waybar's host has registered right
+# before that host's registration: the moment its watcher is up and its host
+# does not listen yet. Passes when the item registers with waybar's
+# watcher and its glyph is on the bar's screenshot (grim). Runs as an
+# unprivileged user, since sway refuses root.
 # Usage: bash tests/wayland/run.sh BUILD_DIR
 set -euo pipefail
 # shellcheck source=../lib/session.sh
@@ -75,7 +78,10 @@ cat >"$XDG_CONFIG_HOME/waybar/config" <<'CONF'
 { "layer": "top", "position": "top", "height": 28, "modules-right": ["tray"],
   "tray": { "icon-size": 20, "spacing": 4 } }
 CONF
-waybar >"$work/waybar.log" 2>&1 &
+python3 "$here/bus_relay.py" "$XDG_RUNTIME_DIR/relay" "$XDG_RUNTIME_DIR/bus" >"$work/relay.log" 2>&1 &
+pids+=("$!")
+wait_for 5 test -S "$XDG_RUNTIME_DIR/relay" || fail "no bus relay"
+DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/relay" waybar >"$work/waybar.log" 2>&1 &
 pids+=("$!")
 registered() {
   gdbus call --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher \
@@ -87,6 +93,7 @@ wait_for 15 sh -c "gdbus call --session --dest org.kde.StatusNotifierWatcher \
   org.kde.StatusNotifierWatcher RegisteredStatusNotifierItems | grep -q 'StatusNotifierItem-$app_pid-'" ||
   fail "the item did not register with waybar's watcher"
 echo "wayland: registered: $(registered)"
+grep -q 'the host registers' "$work/relay.log" || fail "waybar's start did not go through the relay"
 
 # The paused glyph's white triangle in the bar's tray, at its right end.
 shown() {
@@ -110,4 +117,5 @@ PY
 wait_for 15 shown || fail "the glyph is not on the bar"
 shown
 mkdir -p "$build_dir/test-artifacts/wayland" 2>/dev/null && cp "$work/shot.png" "$build_dir/test-artifacts/wayland/" 2>/dev/null || true
+sed 's/^/wayland: /' "$work/relay.log"
 echo "wayland: the status item is on waybar's tray"

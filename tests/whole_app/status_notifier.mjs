@@ -66,8 +66,9 @@ await scenario(async () => {
   assert.equal(first.Title, 'Zorvanto');
   assert.equal(first.Status, 'Active');
   assert.equal(first.ToolTip[2], 'Zorvanto \u2014 no timer running');
-  assert.equal(first.XAyatanaLabel, '0:00');
-  assert.equal(first.XAyatanaLabelGuide, '0:00');
+  // Nothing runs and nothing is there to continue: no label beside the disc.
+  assert.equal(first.XAyatanaLabel, '');
+  assert.equal(first.XAyatanaLabelGuide, '');
   assert.equal(first.ItemIsMenu, false);
   assert.deepEqual(first.IconPixmap, [16, 22, 24, 32, 48].map((n) => [n, n, n * n * 4]));
   step(`registered as ${first.bus_name}, label "${first.XAyatanaLabel}", tooltip "${first.ToolTip[2]}"`);
@@ -116,7 +117,20 @@ await scenario(async () => {
   near(fallback.y, workTop(), 'fallback y');
   sni('call', 'Activate', '0', '0');
   await until(() => popover() === null, 'the popover closed again');
-  step(`click: popover at ${opened.x},${opened.y}; no position: at ${fallback.x},${fallback.y}`);
+  // A host whose point cannot be where the click was (MATE's panel sends one
+  // relative to its applet): the popover opens by the pointer, on the item.
+  const farX = pointerX < 640 ? 1200 : 20;
+  xdotool('mousemove', String(pointerX), String(paused.y + Math.floor(paused.height / 2)));
+  await sleep(200);
+  sni('call', 'Activate', String(farX), '12');
+  const byPointer = await until(popover, 'the popover after an activation far from the pointer');
+  near(byPointer.x, Math.min(1280 - byPointer.width, Math.max(0, Math.round(pointerX - byPointer.width / 2))),
+    'popover x by the pointer');
+  near(byPointer.y, workTop(), 'popover y by the pointer');
+  sni('call', 'Activate', String(farX), '12');
+  await until(() => popover() === null, 'the popover closed once more');
+  step(`click: popover at ${opened.x},${opened.y}; no position: at ${fallback.x},${fallback.y}; ` +
+    `a point ${farX},12 far from the pointer at ${pointerX}: at ${byPointer.x},${byPointer.y}`);
 
   // Start a timer in the page: the glyph, label and tooltip follow.
   const search = await signIn();

@@ -1,0 +1,178 @@
+#!/usr/bin/env bash
+# The status item on GNOME Shell with its AppIndicator extension: a headless
+# Wayland session (gnome-shell --headless) with the program on its XWayland.
+# The extension drops the item, as it does when building its proxy fails: the
+# item must come back. A single click on the item opens the extension's menu:
+# the popover must hide; "Open Zorvanto" in that menu opens it under the item.
+# Clicks go through the shell's input path (a virtual pointer); the shell is
+# driven by its Eval interface, which a small extension of this test unlocks.
+# Usage: bash tests/gnome/run.sh BUILD_DIR
+set -euo pipefail
+# shellcheck source=../lib/session.sh
+source "$(dirname "$0")/../lib/session.sh"
+
+build_dir=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+app="$build_dir/zorvanto"
+sni="$here/../whole_app/sni.py"
+[ -x "$app" ] || { echo "gnome: no $app" >&2; exit 1; }
+work=$(mktemp -d)
+
+pids=()
+cleanup() {
+  local status=$?
+  set +e
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
+  wait 2>/dev/null
+  if [ "$status" != 0 ]; then
+    for log in "$work"/*.log; do echo "--- $(basename "$log")" >&2; tail -n 25 "$log" >&2; done
+  fi
+  rm -rf "$work"
+  exit "$status"
+}
+trap cleanup EXIT
+fail() { echo "gnome: FAILED: $*" >&2; exit 1; }
+step() { echo "gnome: $*"; }
+isolate_home "$work"
+unset DISPLAY WAYLAND_DISPLAY
+
+# The shell wants a system bus; one of our own, open to everyone.
+cat >"$work/system.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=$work/system_bus</listen>
+  <policy context="default">
+    <allow user="*"/><allow own="*"/>
+    <allow send_type="method_call"/><allow send_type="signal"/>
+    <allow send_type="method_return"/><allow send_type="error"/>
+    <allow receive_type="method_call"/><allow receive_type="signal"/>
+    <allow receive_type="method_return"/><allow receive_type="error"/>
+  </policy>
+</busconfig>
+CONF
+dbus-daemon --config-file="$work/system.conf" --nofork --nopidfile >"$work/system-bus.log" 2>&1 &
+pids+=("$!")
+export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/system_bus"
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
+dbus-daemon --session --nofork --nopidfile --address="$DBUS_SESSION_BUS_ADDRESS" >"$work/dbus.log" 2>&1 &
+pids+=("$!")
+wait_for 5 test -S "$work/system_bus" || fail "no system bus"
+wait_for 5 test -S "$XDG_RUNTIME_DIR/bus" || fail "no session bus"
+
+# GNOME 43 has no --unsafe-mode: this extension turns it on for Eval.
+unsafe="$XDG_DATA_HOME/gnome-shell/extensions/unsafe-mode@zorvanto.test"
+mkdir -p "$unsafe"
+cat >"$unsafe/metadata.json" <<'JSON'
+{ "uuid": "unsafe-mode@zorvanto.test", "name": "Unsafe mode for tests", "description": "Eval for tests",
+  "shell-version": ["43"] }
+JSON
+cat >"$unsafe/extension.js" <<'JS'
+function init() {}
+function enable() { global.context.unsafe_mode = true; }
+function disable() { global.context.unsafe_mode = false; }
+JS
+appindicator=ubuntu-appindicators@ubuntu.com
+export GSETTINGS_BACKEND=keyfile
+gsettings set org.gnome.shell disable-user-extensions false
+gsettings set org.gnome.shell enabled-extensions "['$appindicator', 'unsafe-mode@zorvanto.test']"
+
+gnome-shell --headless --wayland --virtual-monitor 1280x800 >"$work/shell.log" 2>&1 &
+pids+=("$!")
+
+# Runs JavaScript in the shell; prints its result (JSON where it is not a string).
+shell_eval() {
+  local answer
+  answer=$(gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+    --method org.gnome.Shell.Eval "$1" 2>/dev/null) || return 1
+  /usr/bin/python3 -c '
+import ast, json, sys
+answer = sys.argv[1]
+if not answer.startswith("(true, "): sys.exit(1)
+value = json.loads(ast.literal_eval(answer[len("(true, "):-1]) or "null")
+print(value if isinstance(value, str) else json.dumps(value))' "$answer"
+}
+wait_for 60 sh -c "grep -q 'Using public X11 display' '$work/shell.log'" || fail "the shell did not start XWayland"
+display=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$work/shell.log" | head -n 1)
+xauthority=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* | head -n 1)
+export XAUTHORITY=$xauthority  # for xdotool on that display
+wait_for 60 shell_eval 'global.context.unsafe_mode' || fail "no Eval in the shell"
+wait_for 30 gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+  --method org.freedesktop.DBus.GetNameOwner org.kde.StatusNotifierWatcher || fail "no watcher"
+step "GNOME Shell $(gnome-shell --version | sed 's/[^0-9.]//g') up, XWayland on $display"
+
+# Our status icon on the panel: "x y width height" of its actor, or nothing.
+icon_js='Object.keys(Main.panel.statusArea).filter(k => k.startsWith("appindicator-org.kde.StatusNotifierItem-"))
+  .map(k => Main.panel.statusArea[k]).filter(i => i && i.visible && i.get_stage())'
+icon_box() {
+  shell_eval "(() => { const i = ($icon_js)[0]; if (!i) return ''; const [x, y] = i.get_transformed_position();
+    const [w, h] = i.get_transformed_size(); return [x, y, w, h].map(Math.round).join(' '); })()" | grep .
+}
+# A pointer of the shell's own input path.
+shell_eval 'const Clutter = imports.gi.Clutter; global._testPointer = Clutter.get_default_backend()
+  .get_default_seat().create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE); true' >/dev/null ||
+  fail "no virtual pointer"
+click_at() {  # click_at X Y
+  shell_eval "(() => { const Clutter = imports.gi.Clutter, GLib = imports.gi.GLib, p = global._testPointer;
+    p.notify_absolute_motion(GLib.get_monotonic_time(), $1, $2);
+    GLib.timeout_add(GLib.PRIORITY_DEFAULT, 150, () => {
+      p.notify_button(GLib.get_monotonic_time(), Clutter.BUTTON_PRIMARY, Clutter.ButtonState.PRESSED);
+      p.notify_button(GLib.get_monotonic_time(), Clutter.BUTTON_PRIMARY, Clutter.ButtonState.RELEASED);
+      return GLib.SOURCE_REMOVE; });
+    return true; })()" >/dev/null
+}
+centre() { awk '{ printf "%d %d\n", $1 + $3 / 2, $2 + $4 / 2 }'; }
+popover() {  # "x y width height" of the shown popover, or nothing
+  local id
+  id=$(DISPLAY=$display xdotool search --onlyvisible --name '^Zorvanto$' 2>/dev/null | head -n 1)
+  [ -n "$id" ] || return 1
+  DISPLAY=$display xdotool getwindowgeometry --shell "$id" |
+    awk -F= '{ v[$1] = $2 } END { print v["X"], v["Y"], v["WIDTH"], v["HEIGHT"] }'
+}
+no_popover() { ! popover; }
+registered() { /usr/bin/python3 "$sni" items | grep -q "StatusNotifierItem-$app_pid-"; }
+
+DISPLAY=$display XAUTHORITY=$xauthority WAYLAND_DISPLAY=wayland-0 GDK_BACKEND=x11 "$app" >"$work/app.log" 2>&1 &
+app_pid=$!
+pids+=("$app_pid")
+wait_for 20 registered || fail "the item did not register with the extension's watcher"
+wait_for 20 icon_box || fail "the item is not on the panel"
+step "registered: $(/usr/bin/python3 "$sni" items); on the panel at $(icon_box)"
+
+# The extension drops the item (its indicator goes, as after its own error):
+# the item registers again and is back on the panel.
+shell_eval "($icon_js)[0]._indicator.destroy(); true" >/dev/null || fail "could not drop the item"
+wait_for 5 sh -c "! /usr/bin/python3 '$sni' items | grep -q 'StatusNotifierItem-$app_pid-'" ||
+  fail "the extension did not drop the item"
+wait_for 15 registered || fail "the item did not register again after the extension dropped it"
+wait_for 15 icon_box || fail "the item is not back on the panel"
+step "dropped by the extension, registered again: on the panel at $(icon_box)"
+
+# The popover open, a single click on the item opens the extension's menu: the popover hides.
+read -r ix iy < <(icon_box | centre)
+/usr/bin/python3 "$sni" call Activate "$ix" "$iy"
+wait_for 10 popover || fail "no popover after Activate"
+step "popover open at $(popover)"
+menu_open() { shell_eval "($icon_js)[0].menu.isOpen" | grep -qx true; }
+click_at "$ix" "$iy"
+wait_for 5 menu_open || fail "a click on the item did not open the extension's menu"
+wait_for 5 no_popover || fail "the popover stayed open under the extension's menu"
+step "a click opened the extension's menu; the popover is hidden"
+
+# "Open Zorvanto" in that menu: the popover opens under the item.
+entry=$(shell_eval "(() => { const m = ($icon_js)[0].menu;
+  const e = m._getMenuItems().find(i => i.label && i.label.text === 'Open Zorvanto'); if (!e) return '';
+  const [x, y] = e.get_transformed_position(); const [w, h] = e.get_transformed_size();
+  return [x, y, w, h].map(Math.round).join(' '); })()") || true
+[ -n "$entry" ] || fail "no \"Open Zorvanto\" in the extension's menu"
+read -r ex ey < <(echo "$entry" | centre)
+click_at "$ex" "$ey"
+wait_for 10 popover || fail "\"Open Zorvanto\" did not open the popover"
+read -r px py pw ph < <(popover)
+panel_bottom=$(shell_eval 'Main.panel.get_transformed_position()[1] + Main.panel.height')
+step "\"Open Zorvanto\": popover at $px,$py ${pw}x$ph; item centre x $ix, panel bottom $panel_bottom"
+[ "$px" -le "$ix" ] && [ "$ix" -lt $((px + pw)) ] || fail "the popover is not under the item"
+[ $((py - panel_bottom)) -ge 0 ] && [ $((py - panel_bottom)) -le 1 ] || fail "the popover is not under the panel"
+[ $((px + pw)) -le 1280 ] || fail "the popover is off the monitor"
+step "the item came back and the host's menu hides the popover"
