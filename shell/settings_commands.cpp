@@ -1,5 +1,7 @@
 #include "shell/settings_commands.h"
 
+#include <vector>
+
 #include "menubar/status_item_events.h"
 #include "menubar/tray_texts.h"
 #include "menubar/tray_timer.h"
@@ -11,17 +13,10 @@ namespace {
 
 using Handler = void (*)(platform::App&, bool pressed);
 
-// Parses and registers one optional shortcut; answers its flag.
-bool register_one(platform::App& app, const std::optional<std::string>& text, Handler handler) {
-  if (!text) return true;
-  auto accelerator = platform::parse_accelerator(*text);
-  if (!accelerator) return false;
-  return app.loop().run_on_main([&app, &accelerator, handler] {
-    return app.desktop().global_shortcuts().register_shortcut(
-        *accelerator, [&app, handler](platform::ShortcutState state) {
-          handler(app, state == platform::ShortcutState::Pressed);
-        });
-  });
+platform::ShortcutHandler shortcut_handler(platform::App& app, Handler handler) {
+  return [&app, handler](platform::ShortcutState state) {
+    handler(app, state == platform::ShortcutState::Pressed);
+  };
 }
 
 // The autostart facility's answer: true only for a successful query that says enabled.
@@ -35,14 +30,45 @@ Json shortcut_status_json(const ShortcutStatus& status) {
   Json out = Json::object();
   out["openOk"] = status.open_ok;
   out["toggleOk"] = status.toggle_ok;
+  // Only where it holds, so elsewhere the answer stays the two flags.
+  if (status.focus_only) out["focusOnly"] = true;
   return out;
 }
 
 ShortcutStatus set_prefs(platform::App& app, const Prefs& prefs) {
-  app.loop().run_on_main([&app] { app.desktop().global_shortcuts().unregister_all(); });
+  struct Wanted {
+    const std::optional<std::string>& text;
+    const char* id;
+    const char* description;
+    Handler handler;
+    bool* ok;
+  };
   ShortcutStatus status;
-  status.open_ok = register_one(app, prefs.shortcut_open, menubar::on_open_shortcut);
-  status.toggle_ok = register_one(app, prefs.shortcut_toggle, menubar::on_toggle_shortcut);
+  const Wanted wanted[] = {
+      {prefs.shortcut_open, "open-popover", "Open Zorvanto", menubar::on_open_shortcut,
+       &status.open_ok},
+      {prefs.shortcut_toggle, "toggle-timer", "Stop or continue the timer",
+       menubar::on_toggle_shortcut, &status.toggle_ok},
+  };
+  // The whole set goes over in one call: a desktop portal binds it in one request.
+  std::vector<platform::ShortcutBinding> bindings;
+  std::vector<bool*> flags;
+  for (const auto& w : wanted) {
+    if (!w.text) continue;
+    auto accelerator = platform::parse_accelerator(*w.text);
+    if (!accelerator) {
+      *w.ok = false;
+      continue;
+    }
+    bindings.push_back({w.id, w.description, *accelerator, shortcut_handler(app, w.handler)});
+    flags.push_back(w.ok);
+  }
+  app.loop().run_on_main([&] {
+    auto& shortcuts = app.desktop().global_shortcuts();
+    auto held = shortcuts.replace_shortcuts(std::move(bindings));
+    for (std::size_t i = 0; i < flags.size(); ++i) *flags[i] = i < held.size() && held[i];
+    status.focus_only = shortcuts.reach() == platform::ShortcutReach::X11FocusOnly;
+  });
   prefs_state(app).value.set(prefs);
   return status;
 }

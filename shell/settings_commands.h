@@ -12,6 +12,10 @@ namespace zorvanto::shell {
 struct ShortcutStatus {
   bool open_ok = true;
   bool toggle_ok = true;
+  // The shortcuts reach the program only while one of its windows or another X11 window
+  // has the focus (a Wayland session whose desktop offers no global shortcuts); sent to
+  // the page as "focusOnly": true, and left out otherwise.
+  bool focus_only = false;
   bool operator==(const ShortcutStatus&) const = default;
 };
 

@@ -15,6 +15,7 @@ class FakeGlobalShortcuts final : public GlobalShortcuts {
  public:
   void unregister_all() override;
   bool register_shortcut(const Accelerator& accelerator, ShortcutHandler handler) override;
+  ShortcutReach reach() const override { return reach_as; }
 
   // Test controls.
   std::vector<Accelerator> registered() const;
@@ -22,6 +23,7 @@ class FakeGlobalShortcuts final : public GlobalShortcuts {
   bool fire(const Accelerator& accelerator, ShortcutState state);
   std::vector<Accelerator> taken;
   int unregister_all_calls = 0;
+  ShortcutReach reach_as = ShortcutReach::Everywhere;
 
  private:
   struct Entry {

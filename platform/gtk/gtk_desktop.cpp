@@ -9,6 +9,7 @@
 #include "platform/gtk/automation.h"
 #include "platform/gtk/process_args.h"
 #include "platform/gtk/x11_backend.h"
+#include "platform/session_kind.h"
 
 namespace zorvanto::platform::gtk {
 namespace {
@@ -33,6 +34,8 @@ GtkDesktop::GtkDesktop(std::vector<std::string> args)
       status_items_(
           std::string(g_get_user_config_dir()) + "/" + std::string(config::kProductName),
           NotifierIdentity{lowercase(config::kProductName), std::string(config::kProductName)}),
+      global_shortcuts_(session_kind(g_getenv("XDG_SESSION_TYPE"), g_getenv("WAYLAND_DISPLAY")),
+                        [this](std::function<void()> task) { loop_.post(std::move(task)); }),
       deep_links_(std::string(config::kDeepLinkScheme), args_) {}
 
 InstanceClaim GtkDesktop::claim_single_instance(SecondInstanceCallback on_second_instance) {
@@ -49,6 +52,8 @@ InstanceClaim GtkDesktop::claim_single_instance(SecondInstanceCallback on_second
 }
 
 void GtkDesktop::create_windows(const config::AppContext& context, PageHost& host) {
+  // Asked now, so the answer is in when the page first sends its shortcuts.
+  global_shortcuts_.start();
   use_x11_backend();
   if (!gtk_init_check(nullptr, nullptr))
     throw std::runtime_error(

@@ -12,10 +12,10 @@
 #include "platform/gtk/gtk_desktop_shell.h"
 #include "platform/gtk/gtk_menus.h"
 #include "platform/gtk/gtk_self_updater.h"
+#include "platform/gtk/session_global_shortcuts.h"
 #include "platform/gtk/session_status_items.h"
 #include "platform/gtk/single_instance.h"
 #include "platform/gtk/web_window.h"
-#include "platform/gtk/x11_global_shortcuts.h"
 #include "platform/gtk/x11_idle_time.h"
 #include "platform/gtk/xdg_autostart.h"
 #include "platform/gtk/xdg_open_browser.h"
@@ -62,7 +62,7 @@ class GtkDesktop final : public Desktop {
   X11IdleTime idle_time_;
   GtkSelfUpdater self_updater_;
   XdgPaths paths_;
-  X11GlobalShortcuts global_shortcuts_;
+  SessionGlobalShortcuts global_shortcuts_;
   XdgOpenBrowser browser_;
   ArgumentDeepLinks deep_links_;
   std::optional<SingleInstance> instance_;

@@ -4,9 +4,12 @@
 
 #include <set>
 #include <string>
+#include <utility>
 
 #include "platform/deep_links.h"
 #include "platform/gtk/evdev_key_codes.h"
+#include "platform/portal_trigger.h"
+#include "platform/session_kind.h"
 
 namespace zorvanto::platform {
 namespace {
@@ -56,6 +59,44 @@ TEST(Accelerator, EveryGrammarKeyHasAPhysicalKey) {
   EXPECT_EQ(gtk::evdev_key_code("F12"), 88u);
   EXPECT_EQ(gtk::evdev_key_code("F13"), 183u);
   EXPECT_EQ(gtk::evdev_key_code("Enter"), std::nullopt);
+}
+
+TEST(PortalTrigger, NamesModifiersInItsOrderAndTheKeyByItsSymbol) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Control+Alt+Super+KeyT", "CTRL+ALT+LOGO+t"},
+      {"Super+Shift+Alt+Control+Digit7", "CTRL+ALT+SHIFT+LOGO+7"},
+      {"Alt+F5", "ALT+F5"},
+      {"Control+Alt+F24", "CTRL+ALT+F24"},
+      {"Control+Alt+Space", "CTRL+ALT+space"},
+      {"Control+Alt+Quote", "CTRL+ALT+apostrophe"},
+      {"Control+Alt+Backquote", "CTRL+ALT+grave"},
+      {"Control+Alt+BracketRight", "CTRL+ALT+bracketright"},
+      {"Control+Alt+ArrowLeft", "CTRL+ALT+Left"},
+  };
+  for (auto [text, trigger] : cases) {
+    auto accelerator = parse_accelerator(text);
+    ASSERT_TRUE(accelerator) << text;
+    EXPECT_EQ(portal_trigger(*accelerator), trigger) << text;
+  }
+  EXPECT_EQ(portal_trigger(Accelerator{kModControl | kModAlt, "Enter"}), std::nullopt);
+}
+
+TEST(SessionKind, ComesFromTheSessionTypeThenTheWaylandSocket) {
+  struct Case {
+    const char* type;
+    const char* socket;
+    SessionKind kind;
+  };
+  const Case cases[] = {
+      {"wayland", nullptr, SessionKind::Wayland}, {"wayland", "", SessionKind::Wayland},
+      {"x11", "wayland-0", SessionKind::X11},     {nullptr, "wayland-0", SessionKind::Wayland},
+      {"tty", "wayland-0", SessionKind::Wayland}, {"", "", SessionKind::X11},
+      {nullptr, nullptr, SessionKind::X11},       {"tty", nullptr, SessionKind::X11},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(session_kind(c.type, c.socket), c.kind)
+        << (c.type ? c.type : "(unset)") << " " << (c.socket ? c.socket : "(unset)");
+  }
 }
 
 TEST(DeepLinkArguments, KeepsProductSchemeUrlsInOrder) {

@@ -230,6 +230,13 @@ TEST_F(Commands, SetPrefsAnswersPerShortcutAndAlwaysStoresTheRecord) {
   EXPECT_EQ(shortcuts.registered(), std::vector<Accelerator>{kOpenKeys});
   EXPECT_EQ(prefs_state(*app).value.get().shortcut_toggle, "Control+Alt+Super+KeyS");
 
+  // Where the shortcuts need an X11 window focused, the answer says so; nowhere else.
+  shortcuts.taken.clear();
+  shortcuts.reach_as = platform::ShortcutReach::X11FocusOnly;
+  answer = call("set_prefs", {{"prefs", prefs_json("Control+Alt+Super+KeyT", nullptr)}});
+  EXPECT_EQ(answer.value, (Json{{"openOk", true}, {"toggleOk", true}, {"focusOnly", true}}));
+  shortcuts.reach_as = platform::ShortcutReach::Everywhere;
+
   // The same key twice: the second registration is refused.
   shortcuts.taken.clear();
   answer = call("set_prefs", {{"prefs", prefs_json("Alt+Shift+F5", "Alt+Shift+F5")}});

@@ -64,6 +64,10 @@ await scenario(async () => {
   // reached the page, which would have left Settings.
   await driver.click(await driver.waitFor("//button[@aria-label='Settings']"));
   await driver.waitFor("//button[@aria-label='Back']");
+  // An X11 session: the plain hint, no word of needing an X11 window focused.
+  const paragraphs = await driver.execute("return [...document.querySelectorAll('p')].map((p) => p.textContent)");
+  assert.ok(paragraphs.some((p) => p.startsWith('These work from any app.')), 'the hint says they work from any app');
+  assert.ok(!paragraphs.some((p) => p.includes('X11 window')), 'no note about X11 windows');
   changes = await mapChanges(id, () => xdotool('key', 'ctrl+alt+super+s'));
   assert.deepEqual(changes, { unmaps: 0, maps: 0 }, 'the toggle shortcut neither hides nor shows the popover');
   assert.ok(mapped(id) && focused(id), 'the popover stays open and focused');

@@ -8,6 +8,10 @@
 #   ZORVANTO_SCENARIO_TIMEOUT: seconds the scenario may take (default 120)
 #   ZORVANTO_TEST_WM: openbox (default) or none
 #   ZORVANTO_TEST_TRAY: trayer (default), xfce4-panel (a status-notifier host) or none
+#   ZORVANTO_TEST_SESSION: x11 (default) or wayland, the session kind the program is told
+#     (it runs on this X display either way, as on XWayland)
+#   ZORVANTO_TEST_PORTAL: none (default), bare (the desktop portal without a global-shortcuts
+#     backend) or shortcuts (with the stand-in backend of shortcuts_portal.py)
 set -euo pipefail
 # shellcheck source=../lib/session.sh
 source "$(dirname "$0")/../lib/session.sh"
@@ -73,6 +77,32 @@ unset NO_AT_BRIDGE
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/run/bus"
 start "$work/dbus.log" dbus-daemon --session --nofork --nopidfile --address="$DBUS_SESSION_BUS_ADDRESS"
 wait_for 5 test -S "$work/run/bus" || fail "no session bus"
+
+export XDG_SESSION_TYPE=${ZORVANTO_TEST_SESSION:-x11}
+unset WAYLAND_DISPLAY
+portal_owned() {
+  gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+    --method org.freedesktop.DBus.GetNameOwner org.freedesktop.portal.Desktop
+}
+start_portal() {  # start_portal PORTALS_DIR: the frontend, with the backends listed there
+  start "$work/portal.log" env XDG_DESKTOP_PORTAL_DIR="$1" XDG_CURRENT_DESKTOP=zorvantotest \
+    /usr/libexec/xdg-desktop-portal
+  # Wait for the name without asking the portal itself: that would start the system's.
+  wait_for 10 portal_owned || fail "the desktop portal did not start"
+}
+case "${ZORVANTO_TEST_PORTAL:-none}" in
+  bare)
+    mkdir -p "$work/no-portals"
+    start_portal "$work/no-portals"
+    ;;
+  shortcuts)
+    start "$work/portal-backend.log" /usr/bin/python3 "$here/shortcuts_portal.py"
+    wait_for 5 grep -q '^ready' "$work/portal-backend.log" || fail "no global-shortcuts backend"
+    start_portal "$here/portals"
+    ;;
+  none) ;;
+  *) fail "unknown ZORVANTO_TEST_PORTAL ${ZORVANTO_TEST_PORTAL}" ;;
+esac
 
 case "${ZORVANTO_TEST_WM:-openbox}" in
   openbox)

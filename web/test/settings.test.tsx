@@ -5,11 +5,13 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 const shell = await vi.hoisted(async () => {
   const { installFakeShell } = await import('./fakeShell');
   let autostart = false;
-  return installFakeShell({
+  // What the shell adds where its shortcuts need an X11 window focused.
+  const reach: { extra: Record<string, unknown> } = { extra: {} };
+  return Object.assign(installFakeShell({
     // The shell cannot register F-keys alone in this test: another app holds them.
     set_prefs: (args) => {
       const prefs = (args as { prefs: { shortcutOpen: string | null; shortcutToggle: string | null } }).prefs;
-      return { openOk: prefs.shortcutOpen !== 'Control+F5', toggleOk: true };
+      return { openOk: prefs.shortcutOpen !== 'Control+F5', toggleOk: true, ...reach.extra };
     },
     set_language: () => null,
     get_autostart: () => autostart,
@@ -17,7 +19,7 @@ const shell = await vi.hoisted(async () => {
       autostart = (args as { enabled: boolean }).enabled;
       return autostart;
     },
-  });
+  }), { reach });
 });
 
 const { SettingsScreen } = await import('../src/settings/SettingsScreen');
@@ -119,6 +121,28 @@ describe('shortcut recorder', () => {
 });
 
 describe('settings rows', () => {
+  it('says the shortcuts need an X11 window focused only where the shell says so', async () => {
+    const works = 'These work from any app. Hold two of Ctrl, Alt and Super and press a key; Delete removes one.';
+    const focusOnly =
+      'On this desktop these reach Zorvanto only while one of its windows or another X11 window has focus. Hold two of Ctrl, Alt and Super and press a key; Delete removes one.';
+    renderSettings();
+    expect(screen.getByText(works)).toBeTruthy();
+
+    shell.reach.extra = { focusOnly: true };
+    await act(() => updatePrefs({ idleMin: 15 }));
+    expect(screen.getByText(focusOnly)).toBeTruthy();
+    expect(screen.queryByText(works)).toBeNull();
+
+    // Any other answer (the X11 session's, or the portal's) is the plain hint again.
+    for (const extra of [{}, { focusOnly: false }, { focusOnly: 'yes' }]) {
+      shell.reach.extra = { focusOnly: true };
+      await act(() => updatePrefs({ idleMin: 15 }));
+      shell.reach.extra = extra;
+      await act(() => updatePrefs({ idleMin: 10 }));
+      expect(screen.getByText(works)).toBeTruthy();
+    }
+  });
+
   it('shows start at login once the shell answers and takes the value read back', async () => {
     renderSettings();
     const row = await screen.findByRole('switch', { name: 'Open when you log in' });

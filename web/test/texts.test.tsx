@@ -5,7 +5,7 @@ import { TEXTS, TEXTS_BY_PLATFORM, type Texts } from '../src/texts/table';
 import { installFakeShell, removeFakeShell } from './fakeShell';
 
 const TOP_KEYS =
-  'loadingApp crashTitle crashReload loginLede email password signIn signingIn loginFootnote loading offlineTitle offlineBody retry retrying noOrgTitle noOrgBody orgButtonTitle dashboard signOut switchLangAria syncPrefix syncSuffix failedSuffix discard discardConfirm signOutConfirm errServerRejected addNote noteAria stopTimer cancel headStartAria errStartFormats errStartTooLong editTitlePrefix editLabel editAria save saving errEditFormats errEditTooMuch idleTitle idleQuestion idleKeep idleDiscardContinue idleDiscardStop idleNotifTitle idleNotifBody today thisWeek synced syncing syncFailed offline since earlierAria earlierMore earlierTitle earlierLabel apply budgetOf budgetOver settings back setAccount setGeneral setShortcuts setReminders setAway setAbout language startAtLogin scOpen scToggle scRecord scNone scTaken scWeak scHint remindToggle remindAfter remindBetween remindAnd weekdaysOnly awayAfter version quit signInBrowser signInBrowserHint waitingBrowser waitingBrowserHint openAgain usePassword useBrowser forgotPassword authLinkExpired authLinkUnexpected'.split(
+  'loadingApp crashTitle crashReload loginLede email password signIn signingIn loginFootnote loading offlineTitle offlineBody retry retrying noOrgTitle noOrgBody orgButtonTitle dashboard signOut switchLangAria syncPrefix syncSuffix failedSuffix discard discardConfirm signOutConfirm errServerRejected addNote noteAria stopTimer cancel headStartAria errStartFormats errStartTooLong editTitlePrefix editLabel editAria save saving errEditFormats errEditTooMuch idleTitle idleQuestion idleKeep idleDiscardContinue idleDiscardStop idleNotifTitle idleNotifBody today thisWeek synced syncing syncFailed offline since earlierAria earlierMore earlierTitle earlierLabel apply budgetOf budgetOver settings back setAccount setGeneral setShortcuts setReminders setAway setAbout language startAtLogin scOpen scToggle scRecord scNone scTaken scWeak scHint scHintFocusOnly remindToggle remindAfter remindBetween remindAnd weekdaysOnly awayAfter version quit signInBrowser signInBrowserHint waitingBrowser waitingBrowserHint openAgain usePassword useBrowser forgotPassword authLinkExpired authLinkUnexpected'.split(
     ' ',
   );
 const PICKER_KEYS =
@@ -19,7 +19,7 @@ describe('text table', () => {
     ['mac', 'es'],
     ['linux', 'en'],
     ['linux', 'es'],
-  ] as const)('%s %s holds the 108 keys in table order', (platform, code) => {
+  ] as const)('%s %s holds the 109 keys in table order', (platform, code) => {
     const texts = TEXTS_BY_PLATFORM[platform][code];
     expect(Object.keys(texts)).toEqual([...TOP_KEYS, 'picker']);
     expect(Object.keys(texts.picker)).toEqual(PICKER_KEYS);
@@ -52,6 +52,18 @@ describe('text table', () => {
       'scHint',
       'Funcionan desde cualquier app. Mantén dos de ⌃ ⌥ ⌘ y pulsa una tecla; Suprimir lo quita.',
       'Funcionan desde cualquier app. Mantén dos de Ctrl, Alt y Super y pulsa una tecla; Suprimir lo quita.',
+    ],
+    [
+      'en',
+      'scHintFocusOnly',
+      'On this desktop these reach Zorvanto only while one of its windows or another X11 window has focus. Hold two of ⌃ ⌥ ⌘ and press a key; Delete removes one.',
+      'On this desktop these reach Zorvanto only while one of its windows or another X11 window has focus. Hold two of Ctrl, Alt and Super and press a key; Delete removes one.',
+    ],
+    [
+      'es',
+      'scHintFocusOnly',
+      'En este escritorio solo llegan a Zorvanto mientras una de sus ventanas u otra ventana X11 tiene el foco. Mantén dos de ⌃ ⌥ ⌘ y pulsa una tecla; Suprimir lo quita.',
+      'En este escritorio solo llegan a Zorvanto mientras una de sus ventanas u otra ventana X11 tiene el foco. Mantén dos de Ctrl, Alt y Super y pulsa una tecla; Suprimir lo quita.',
     ],
   ] as const)('%s %s reads in the Mac and the Linux form', (code, key, mac, linux) => {
     expect(TEXTS_BY_PLATFORM.mac[code][key]).toBe(mac);

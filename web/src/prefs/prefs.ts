@@ -84,6 +84,14 @@ export function loadPrefs(): Prefs {
 let current: Prefs = loadPrefs();
 const subscribers = new Set<() => void>();
 
+// True when the shell's last set_prefs answer carried "focusOnly": true: on this desktop
+// its shortcuts reach it only while one of its windows or another X11 window has the focus.
+let shortcutsFocusOnly = false;
+
+function notify() {
+  for (const subscriber of [...subscribers]) subscriber();
+}
+
 export function currentPrefs(): Prefs {
   return current;
 }
@@ -91,7 +99,12 @@ export function currentPrefs(): Prefs {
 async function sendPrefs(prefs: Prefs): Promise<ShortcutStatus> {
   if (!inShell) return { openOk: true, toggleOk: true };
   try {
-    const answer = await invoke<Partial<ShortcutStatus> | null>('set_prefs', { prefs });
+    const answer = await invoke<(Partial<ShortcutStatus> & { focusOnly?: unknown }) | null>('set_prefs', { prefs });
+    const focusOnly = answer?.focusOnly === true;
+    if (focusOnly !== shortcutsFocusOnly) {
+      shortcutsFocusOnly = focusOnly;
+      notify();
+    }
     return { openOk: answer?.openOk === true, toggleOk: answer?.toggleOk === true };
   } catch {
     return { openOk: false, toggleOk: false };
@@ -114,7 +127,7 @@ export function updatePrefs(patch: Partial<Prefs>): Promise<ShortcutStatus> {
   } catch {
     // Refused: the change still holds for this page and still reaches the shell.
   }
-  for (const subscriber of [...subscribers]) subscriber();
+  notify();
   return pushPrefs();
 }
 
@@ -125,4 +138,11 @@ function subscribe(subscriber: () => void): () => void {
 
 export function usePrefs(): Prefs {
   return useSyncExternalStore(subscribe, currentPrefs, currentPrefs);
+}
+
+const focusOnlyNow = () => shortcutsFocusOnly;
+
+/** Whether the shortcuts work only while an X11 window has the focus; re-renders on a change. */
+export function useShortcutsFocusOnly(): boolean {
+  return useSyncExternalStore(subscribe, focusOnlyNow, focusOnlyNow);
 }

@@ -1,5 +1,5 @@
 import { useEffect, useState } from 'react';
-import { idleChoices, remindAfterChoices, updatePrefs, usePrefs } from '../prefs/prefs';
+import { idleChoices, remindAfterChoices, updatePrefs, usePrefs, useShortcutsFocusOnly } from '../prefs/prefs';
 import { Commands, shellCommandResult } from '../shell/commands';
 import { useShellPage } from '../shell/ShellPageContext';
 import { clockLocale } from '../texts/formats';
@@ -21,6 +21,7 @@ export function SettingsScreen({ email, orgName, version, onBack, onSignOut }: S
   const lang = useLanguage();
   const page = useShellPage();
   const prefs = usePrefs();
+  const focusOnly = useShortcutsFocusOnly();
   const [autostart, setAutostart] = useState<boolean | null>(null);
   const locale = clockLocale(lang);
 
@@ -79,7 +80,7 @@ export function SettingsScreen({ email, orgName, version, onBack, onSignOut }: S
           <SettingsRow label={t.scToggle}>
             <ShortcutRecorder field="shortcutToggle" other={prefs.shortcutOpen} label={t.scToggle} />
           </SettingsRow>
-          <p className="text-[11px] leading-relaxed text-umber-500 dark:text-bone-50/45">{t.scHint}</p>
+          <p className="text-[11px] leading-relaxed text-umber-500 dark:text-bone-50/45">{focusOnly ? t.scHintFocusOnly : t.scHint}</p>
         </SettingsSection>
 
         <SettingsSection title={t.setReminders}>

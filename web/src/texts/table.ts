@@ -89,6 +89,8 @@ const en = {
   scTaken: "Another app already uses that shortcut. Try a different one.",
   scWeak: "That one can't be used. Hold two of ⌃ ⌥ ⌘ and press a letter, number or F-key.",
   scHint: "These work from any app. Hold two of ⌃ ⌥ ⌘ and press a key; Delete removes one.",
+  scHintFocusOnly:
+    "On this desktop these reach Zorvanto only while one of its windows or another X11 window has focus. Hold two of ⌃ ⌥ ⌘ and press a key; Delete removes one.",
   remindToggle: "Remind me when I'm working without a timer",
   remindAfter: "After",
   remindBetween: "Between",
@@ -219,6 +221,8 @@ const es: Texts = {
   scTaken: "Otra app ya usa ese atajo. Prueba con otro.",
   scWeak: "Ese no sirve. Mantén dos de ⌃ ⌥ ⌘ y pulsa una letra, un número o una tecla F.",
   scHint: "Funcionan desde cualquier app. Mantén dos de ⌃ ⌥ ⌘ y pulsa una tecla; Suprimir lo quita.",
+  scHintFocusOnly:
+    "En este escritorio solo llegan a Zorvanto mientras una de sus ventanas u otra ventana X11 tiene el foco. Mantén dos de ⌃ ⌥ ⌘ y pulsa una tecla; Suprimir lo quita.",
   remindToggle: "Avísame si trabajo sin timer",
   remindAfter: "Después de",
   remindBetween: "Entre",
@@ -253,18 +257,22 @@ const es: Texts = {
 };
 
 // The texts that name the Mac's keys or the Mac itself, as a Linux desktop has them.
-type PlatformForms = Pick<Texts, 'startAtLogin' | 'scWeak' | 'scHint'>;
+type PlatformForms = Pick<Texts, 'startAtLogin' | 'scWeak' | 'scHint' | 'scHintFocusOnly'>;
 
 const linuxForms: { readonly en: PlatformForms; readonly es: PlatformForms } = {
   en: {
     startAtLogin: "Open when you log in",
     scWeak: "That one can't be used. Hold two of Ctrl, Alt and Super and press a letter, number or F-key.",
     scHint: "These work from any app. Hold two of Ctrl, Alt and Super and press a key; Delete removes one.",
+    scHintFocusOnly:
+      "On this desktop these reach Zorvanto only while one of its windows or another X11 window has focus. Hold two of Ctrl, Alt and Super and press a key; Delete removes one.",
   },
   es: {
     startAtLogin: "Abrir al iniciar sesión",
     scWeak: "Ese no sirve. Mantén dos de Ctrl, Alt y Super y pulsa una letra, un número o una tecla F.",
     scHint: "Funcionan desde cualquier app. Mantén dos de Ctrl, Alt y Super y pulsa una tecla; Suprimir lo quita.",
+    scHintFocusOnly:
+      "En este escritorio solo llegan a Zorvanto mientras una de sus ventanas u otra ventana X11 tiene el foco. Mantén dos de Ctrl, Alt y Super y pulsa una tecla; Suprimir lo quita.",
   },
 };
 
