@@ -2,11 +2,13 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <cairo-xlib.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtkx.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "platform/gtk/gtk_menus.h"
@@ -28,7 +30,10 @@ Atom tray_selection(Display* display) {
   return XGetSelectionOwner(display, tray_selection(display));
 }
 
-bool tray_offers_visual(Display* display, ::Window owner) {
+// Whether the tray offers a visual with an alpha channel. Some trays (i3bar)
+// name their own 24-bit visual: an ARGB plug in them shows black where the pill
+// is transparent.
+bool tray_offers_argb_visual(Display* display, ::Window owner) {
   Atom type = None;
   int format = 0;
   unsigned long count = 0, after = 0;
@@ -36,9 +41,18 @@ bool tray_offers_visual(Display* display, ::Window owner) {
   int status =
       XGetWindowProperty(display, owner, XInternAtom(display, "_NET_SYSTEM_TRAY_VISUAL", False), 0,
                          1, False, XA_VISUALID, &type, &format, &count, &after, &data);
-  bool offered = status == Success && type == XA_VISUALID && count == 1;
+  VisualID offered = status == Success && type == XA_VISUALID && count == 1 && data
+                         ? static_cast<VisualID>(*reinterpret_cast<unsigned long*>(data))
+                         : 0;
   if (data) XFree(data);
-  return offered;
+  if (!offered) return false;
+  XVisualInfo wanted{};
+  wanted.visualid = offered;
+  int found = 0;
+  XVisualInfo* info = XGetVisualInfo(display, VisualIDMask, &wanted, &found);
+  bool argb = info && found > 0 && info->depth == 32;
+  if (info) XFree(info);
+  return argb;
 }
 
 Display* x_display() {
@@ -171,7 +185,7 @@ bool TrayIcon::request_dock() {
   ::Window owner = tray_owner(display);
   if (owner == None) return false;
   if (owner == docked_to_ && plug_ && gtk_plug_get_embedded(GTK_PLUG(plug_))) return true;
-  create_plug(tray_offers_visual(display, owner));
+  create_plug(tray_offers_argb_visual(display, owner));
   XClientMessageEvent message{};
   message.type = ClientMessage;
   message.window = owner;
@@ -213,8 +227,20 @@ bool TrayIcon::set_image(const StatusPicture& picture) {
   width_ = picture.width;
   height_ = picture.height;
   if (resized) apply_size();
-  if (plug_) gtk_widget_queue_draw(plug_);
+  if (plug_) repaint();
   return true;
+}
+
+// Without an ARGB visual the new picture must not be drawn over the old one: the
+// X server clears the plug to the tray's background first, and the exposure
+// that follows draws the pill again from there.
+void TrayIcon::repaint() {
+  GdkWindow* window = gtk_widget_get_window(plug_);
+  if (!window || has_rgba_visual(plug_)) {
+    gtk_widget_queue_draw(plug_);
+    return;
+  }
+  XClearArea(GDK_WINDOW_XDISPLAY(window), GDK_WINDOW_XID(window), 0, 0, 0, 0, True);
 }
 
 bool TrayIcon::set_tooltip(const std::string& text) {
@@ -247,9 +273,20 @@ gboolean TrayIcon::on_draw(GtkWidget* widget, cairo_t* cr, gpointer self) {
   if (icon->surface_ && icon->height_ > 0) {
     double scale = kShownHeight / icon->height_;
     double w = icon->width_ * scale;
-    cairo_translate(cr, (aw - w) * 0.5, (ah - kShownHeight) * 0.5);
-    cairo_scale(cr, scale, scale);
-    cairo_set_source_surface(cr, icon->surface_, 0, 0);
+    if (w <= aw) {
+      cairo_translate(cr, (aw - w) * 0.5, (ah - kShownHeight) * 0.5);
+      cairo_scale(cr, scale, scale);
+      cairo_set_source_surface(cr, icon->surface_, 0, 0);
+    } else {
+      // A slot narrower than the pill (i3bar squares every icon) shows its
+      // rounded left end, the status disc, whole; the time is in the tooltip.
+      double r = icon->height_ * 0.5;
+      cairo_translate(cr, aw * 0.5, ah * 0.5);
+      cairo_scale(cr, scale, scale);
+      cairo_arc(cr, 0, 0, r, 0, 2 * std::numbers::pi);
+      cairo_clip(cr);
+      cairo_set_source_surface(cr, icon->surface_, -r, -r);
+    }
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_paint(cr);
   }

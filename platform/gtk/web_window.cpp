@@ -1,5 +1,7 @@
 #include "platform/gtk/web_window.h"
 
+#include <gdk/gdkx.h>
+
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -11,6 +13,7 @@
 #include "platform/gtk/emoji_chooser_keys.h"
 #include "platform/gtk/navigation_policy.h"
 #include "platform/gtk/navigation_rule.h"
+#include "platform/gtk/wm_ipc.h"
 #include "platform/threads.h"
 
 namespace zorvanto::platform::gtk {
@@ -129,6 +132,7 @@ WebWindow::WebWindow(const config::AppContext& context, const config::WindowConf
     GdkRGBA clear = {0, 0, 0, 0};
     webkit_web_view_set_background_color(view_, &clear);
   }
+  g_signal_connect(window_, "map-event", G_CALLBACK(on_mapped), this);
   g_signal_connect(window_, "focus-in-event", G_CALLBACK(on_focus_change), this);
   g_signal_connect(window_, "focus-out-event", G_CALLBACK(on_focus_change), this);
   // Closing the only window would lose the page; it hides instead.
@@ -268,8 +272,28 @@ bool WebWindow::set_focus() {
 
 bool WebWindow::set_position(PhysicalPosition position) {
   int scale = gtk_widget_get_scale_factor(window_);
-  gtk_window_move(GTK_WINDOW(window_), position.x / scale, position.y / scale);
+  wanted_position_ = PhysicalPosition{position.x / scale, position.y / scale};
+  gtk_window_move(GTK_WINDOW(window_), wanted_position_->x, wanted_position_->y);
+  if (gtk_widget_get_mapped(window_)) settle_position();
   return true;
+}
+
+gboolean WebWindow::on_mapped(GtkWidget* /*widget*/, GdkEvent* /*event*/, gpointer self) {
+  static_cast<WebWindow*>(self)->settle_position();
+  return FALSE;
+}
+
+// Tiling window managers place a window they start to manage by their own rules
+// (sway centres it, i3 offsets it by the frame it would have drawn), so a
+// position asked for while the window was hidden is asked for again once it is
+// managed.
+void WebWindow::settle_position() {
+  GdkWindow* gdk_window = gtk_widget_get_window(window_);
+  if (!wanted_position_ || !gdk_window || !GDK_IS_X11_WINDOW(gdk_window)) return;
+  if (run_wm_command(float_window_at_command(GDK_WINDOW_XID(gdk_window), wanted_position_->x,
+                                             wanted_position_->y)))
+    return;
+  gdk_window_move(gdk_window, wanted_position_->x, wanted_position_->y);
 }
 
 bool WebWindow::set_content_area(std::optional<ContentArea> area) {

@@ -7,6 +7,9 @@
                                 warm (red well above blue: the running glyph is
                                 marigold) and light grey (the paused glyph)
   desktop.py pixel X Y          "R G B" of one pixel of the screen
+  desktop.py pixels X Y W H     the area's pixels, "R,G,B" each, a row a line
+  desktop.py cover X Y W H      shows a white window over the area for a moment,
+                                so what lies under it is exposed and repainted
 """
 import sys
 
@@ -71,6 +74,33 @@ def pixel(x, y):
     return 0
 
 
+def pixels(x, y, w, h):
+    picture = Gdk.pixbuf_get_from_window(Gdk.get_default_root_window(), x, y, w, h)
+    data = picture.get_pixels()
+    step, stride = picture.get_n_channels(), picture.get_rowstride()
+    for row in range(h):
+        at = [row * stride + col * step for col in range(w)]
+        print(' '.join(','.join(map(str, data[i:i + 3])) for i in at))
+    return 0
+
+
+def cover(x, y, w, h):
+    gi.require_version('Gtk', '3.0')
+    from gi.repository import GLib, Gtk
+    window = Gtk.Window(type=Gtk.WindowType.POPUP)
+    window.move(x, y)
+    window.set_default_size(w, h)
+    window.override_background_color(Gtk.StateFlags.NORMAL, Gdk.RGBA(1, 1, 1, 1))
+    window.connect('map-event', lambda *_: GLib.timeout_add(300, Gtk.main_quit))
+    window.show()
+    Gtk.main()
+    window.destroy()
+    while Gtk.events_pending():
+        Gtk.main_iteration()
+    Gdk.Display.get_default().sync()
+    return 0
+
+
 if __name__ == '__main__':
     if sys.argv[1] == 'menu':
         sys.exit(menu())
@@ -78,6 +108,10 @@ if __name__ == '__main__':
         sys.exit(shot(sys.argv[2], *map(int, sys.argv[3:])))
     if sys.argv[1] == 'colours':
         sys.exit(colours(*map(int, sys.argv[2:6])))
+    if sys.argv[1] == 'pixels':
+        sys.exit(pixels(*map(int, sys.argv[2:6])))
+    if sys.argv[1] == 'cover':
+        sys.exit(cover(*map(int, sys.argv[2:6])))
     if sys.argv[1] == 'pixel':
         sys.exit(pixel(*map(int, sys.argv[2:4])))
     sys.exit(2)
