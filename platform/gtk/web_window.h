@@ -53,6 +53,7 @@ class WebWindow final : public Window {
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static gboolean on_focus_change(GtkWidget* widget, GdkEventFocus* event, gpointer self);
   static gboolean on_mapped(GtkWidget* widget, GdkEvent* event, gpointer self);
+  static gboolean on_configured(GtkWidget* widget, GdkEventConfigure* event, gpointer self);
   void settle_position();
   bool serves_own_content() const;
 
@@ -66,6 +67,9 @@ class WebWindow final : public Window {
   std::unique_ptr<ContentShape> shape_;  // transparent windows only
   // The last position asked for, in the window's own (logical) pixels.
   std::optional<PhysicalPosition> wanted_position_;
+  // Where the window was last moved to, and how many more moves it may take.
+  std::optional<PhysicalPosition> settled_at_;
+  int settle_budget_ = 0;
 };
 
 // The embedded asset protocol's scheme and origin.

@@ -10,14 +10,16 @@
 #include <vector>
 
 #include "platform/gtk/unique_fd.h"
+#include "platform/json.h"
 
 namespace zorvanto::platform::gtk {
 namespace {
 
 constexpr char kMagic[] = "i3-ipc";
 constexpr size_t kMagicSize = sizeof(kMagic) - 1;
-constexpr uint32_t kRunCommand = 0;
 constexpr size_t kHeaderSize = kMagicSize + 8;
+constexpr uint32_t kRunCommand = 0;
+constexpr uint32_t kGetWorkspaces = 1;
 // A window manager answers at once; a stuck one must not hold the main thread.
 constexpr int kReplyTimeoutMs = 500;
 
@@ -43,45 +45,66 @@ bool read_all(int fd, char* data, size_t size) {
   return true;
 }
 
-}  // namespace
-
-std::string float_window_at_command(unsigned long xid, int x, int y) {
-  std::string target = "[id=" + std::to_string(xid) + "] ";
-  return target + "floating enable, " + target + "border none, " + target +
-         "move absolute position " + std::to_string(x) + " px " + std::to_string(y) + " px";
-}
-
-bool run_wm_command(const std::string& command) {
+// One request and its answer, parsed; none without a socket or on any failure.
+std::optional<Json> ask(uint32_t type, const std::string& payload) {
   const char* path = std::getenv("SWAYSOCK");
-  if (!path || !*path) return false;
+  if (!path || !*path) return std::nullopt;
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
-  if (std::strlen(path) >= sizeof(address.sun_path)) return false;
+  if (std::strlen(path) >= sizeof(address.sun_path)) return std::nullopt;
   std::strcpy(address.sun_path, path);
   UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (fd.get() < 0 ||
       ::connect(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
-    return false;
+    return std::nullopt;
 
   std::string message(kMagic, kMagicSize);
-  uint32_t header[2] = {static_cast<uint32_t>(command.size()), kRunCommand};
+  uint32_t header[2] = {static_cast<uint32_t>(payload.size()), type};
   message.append(reinterpret_cast<const char*>(header), sizeof(header));
-  message += command;
-  if (!write_all(fd.get(), message.data(), message.size())) return false;
+  message += payload;
+  if (!write_all(fd.get(), message.data(), message.size())) return std::nullopt;
 
-  char reply_header[kHeaderSize];
-  if (!read_all(fd.get(), reply_header, kHeaderSize) ||
-      std::memcmp(reply_header, kMagic, kMagicSize) != 0)
-    return false;
+  char reply[kHeaderSize];
+  if (!read_all(fd.get(), reply, kHeaderSize) || std::memcmp(reply, kMagic, kMagicSize) != 0)
+    return std::nullopt;
   uint32_t length = 0;
-  std::memcpy(&length, reply_header + kMagicSize, sizeof(length));
-  std::vector<char> body(length);
-  if (!read_all(fd.get(), body.data(), body.size())) return false;
-  // One result a command, each {"success":true} when it was carried out.
-  std::string text(body.begin(), body.end());
-  return text.find("\"success\":false") == std::string::npos &&
-         text.find("\"success\": false") == std::string::npos &&
-         text.find("\"success\"") != std::string::npos;
+  std::memcpy(&length, reply + kMagicSize, sizeof(length));
+  std::string body(length, '\0');
+  if (!read_all(fd.get(), body.data(), body.size())) return std::nullopt;
+  Json answer = Json::parse(body, nullptr, false);
+  if (answer.is_discarded()) return std::nullopt;
+  return answer;
+}
+
+}  // namespace
+
+bool wm_float_window_at(unsigned long xid, PhysicalPosition position) {
+  // The criteria hold for every command after them up to a semicolon.
+  std::optional<Json> answer =
+      ask(kRunCommand,
+          "[id=" + std::to_string(xid) + "] floating enable, border none, move absolute position " +
+              std::to_string(position.x) + " px " + std::to_string(position.y) + " px");
+  // One result a command, each {"success": true} when it was carried out.
+  if (!answer || !answer->is_array() || answer->empty()) return false;
+  for (const Json& result : *answer) {
+    if (!result.is_object() || result.value("success", false) != true) return false;
+  }
+  return true;
+}
+
+std::optional<Monitor> wm_usable_area_at(int x, int y) {
+  std::optional<Json> answer = ask(kGetWorkspaces, "");
+  if (!answer || !answer->is_array()) return std::nullopt;
+  for (const Json& workspace : *answer) {
+    if (!workspace.is_object() || !workspace.value("visible", false)) continue;
+    const Json rect = workspace.value("rect", Json::object());
+    int left = rect.value("x", 0), top = rect.value("y", 0);
+    int width = rect.value("width", 0), height = rect.value("height", 0);
+    if (width <= 0 || height <= 0) continue;
+    if (left <= x && x < left + width && y < top + height)
+      return Monitor{{left, top}, {uint32_t(width), uint32_t(height)}, 1.0};
+  }
+  return std::nullopt;
 }
 
 }  // namespace zorvanto::platform::gtk
