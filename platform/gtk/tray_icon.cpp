@@ -80,6 +80,9 @@ void clear_to_tray(GtkWidget* widget, cairo_t* cr) {
     int scale = gdk_window_get_scale_factor(window);
     int width = gdk_window_get_width(window) * scale;
     int height = gdk_window_get_height(window) * scale;
+    // GTK resets the window's X background on state changes (the pointer over
+    // it); without the parent-relative one the clear keeps the last picture.
+    XSetWindowBackgroundPixmap(display, GDK_WINDOW_XID(window), ParentRelative);
     XClearArea(display, GDK_WINDOW_XID(window), 0, 0, 0, 0, False);
     cairo_surface_t* tray =
         cairo_xlib_surface_create(display, GDK_WINDOW_XID(window),
@@ -227,20 +230,8 @@ bool TrayIcon::set_image(const StatusPicture& picture) {
   width_ = picture.width;
   height_ = picture.height;
   if (resized) apply_size();
-  if (plug_) repaint();
+  if (plug_) gtk_widget_queue_draw(plug_);
   return true;
-}
-
-// Without an ARGB visual the new picture must not be drawn over the old one: the
-// X server clears the plug to the tray's background first, and the exposure
-// that follows draws the pill again from there.
-void TrayIcon::repaint() {
-  GdkWindow* window = gtk_widget_get_window(plug_);
-  if (!window || has_rgba_visual(plug_)) {
-    gtk_widget_queue_draw(plug_);
-    return;
-  }
-  XClearArea(GDK_WINDOW_XDISPLAY(window), GDK_WINDOW_XID(window), 0, 0, 0, 0, True);
 }
 
 bool TrayIcon::set_tooltip(const std::string& text) {

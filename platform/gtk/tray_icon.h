@@ -37,7 +37,6 @@ class TrayIcon final : public StatusItem {
   bool request_dock();
   void create_plug(bool argb);
   void apply_size();
-  void repaint();
   void deliver(StatusItemEvent event);
   StatusItemEvent event_at(double x_root, double y_root);
 

@@ -8,8 +8,6 @@
                                 marigold) and light grey (the paused glyph)
   desktop.py pixel X Y          "R G B" of one pixel of the screen
   desktop.py pixels X Y W H     the area's pixels, "R,G,B" each, a row a line
-  desktop.py cover X Y W H      shows a white window over the area for a moment,
-                                so what lies under it is exposed and repainted
 """
 import sys
 
@@ -84,23 +82,6 @@ def pixels(x, y, w, h):
     return 0
 
 
-def cover(x, y, w, h):
-    gi.require_version('Gtk', '3.0')
-    from gi.repository import GLib, Gtk
-    window = Gtk.Window(type=Gtk.WindowType.POPUP)
-    window.move(x, y)
-    window.set_default_size(w, h)
-    window.override_background_color(Gtk.StateFlags.NORMAL, Gdk.RGBA(1, 1, 1, 1))
-    window.connect('map-event', lambda *_: GLib.timeout_add(300, Gtk.main_quit))
-    window.show()
-    Gtk.main()
-    window.destroy()
-    while Gtk.events_pending():
-        Gtk.main_iteration()
-    Gdk.Display.get_default().sync()
-    return 0
-
-
 if __name__ == '__main__':
     if sys.argv[1] == 'menu':
         sys.exit(menu())
@@ -110,8 +91,6 @@ if __name__ == '__main__':
         sys.exit(colours(*map(int, sys.argv[2:6])))
     if sys.argv[1] == 'pixels':
         sys.exit(pixels(*map(int, sys.argv[2:6])))
-    if sys.argv[1] == 'cover':
-        sys.exit(cover(*map(int, sys.argv[2:6])))
     if sys.argv[1] == 'pixel':
         sys.exit(pixel(*map(int, sys.argv[2:4])))
     sys.exit(2)

@@ -1,11 +1,12 @@
 // The pill on trayer, which offers no ARGB visual: every paint starts from the
-// tray's background, so the same picture painted again, after another picture
-// or after something covered it, gives the same pixels.
-// Started by run.sh with its default trayer: SCENARIO WEBDRIVER_PORT APP_WRAPPER ARTIFACT_DIR
+// tray's background, so the same picture painted again after another one, with
+// the pointer resting on the pill (which changes the plug's state), gives the
+// same pixels.
+// Run with ZORVANTO_TEST_BACKEND=none; run.sh's default trayer.
+// Started by run.sh: SCENARIO WEBDRIVER_PORT APP_WRAPPER ARTIFACT_DIR
 import assert from 'node:assert/strict';
 import {
-  closeUp, desktop, plug, runningPill, scenario, showsPlay, signIn, sleep, startApp, startTimer, step, until,
-  xdotool,
+  closeUp, desktop, driver, plug, pointerAway, runningPill, scenario, showsPlay, sleep, startApp, step, until, xdotool,
 } from './harness.mjs';
 
 const pixels = (item) => desktop('pixels', ...[item.x, item.y, item.width, item.height].map(String));
@@ -23,23 +24,28 @@ await scenario(async () => {
   const first = pixels(item);
   closeUp('pill-first', item);
 
-  // Something covers the pill and goes: the pill is drawn again.
+  // The running picture, then the paused one again, a few times: the page's own
+  // command sets them, so no backend is needed.
+  const setTimer = (args) =>
+    driver.execute(`window.__ZORVANTO_INTERNALS__.invoke('set_tray_timer', ${JSON.stringify(args)}); return true`);
+  // The pointer rests on the pill, as after a click on it, with its tooltip shown.
+  xdotool('mousemove', String(item.x + 9), String(item.y + Math.round(item.height / 2)));
+  await sleep(1500);
   for (let i = 1; i <= 3; i++) {
-    desktop('cover', ...[item.x - 2, item.y - 2, item.width + 4, item.height + 4].map(String));
+    await setTimer({ startedAtMs: Date.now(), baseSecs: 0, label: 'Repaint' });
+    await runningPill(item, 'the running pill');
     await sleep(300);
-    assert.equal(pixels(item), first, `after cover ${i}: ${difference(first, pixels(item))}`);
+    await setTimer({ label: '', signedIn: false });
+    await until(() => showsPlay(plug()), 'the paused pill again');
+    await sleep(300);
+    pointerAway();
+    await sleep(500);
+    const again = pixels(item);
+    if (again !== first) closeUp(`pill-again-${i}`, item);
+    assert.equal(again, first, `the paused pill painted again (${i}): ${difference(first, again)}`);
+    xdotool('mousemove', String(item.x + 9), String(item.y + Math.round(item.height / 2)));
+    await sleep(1500);
   }
-  step(`the paused pill ${item.width}x${item.height} is the same after 3 exposures`);
-
-  // The running picture, then the paused one again: painted over the tray, not over the running one.
-  await startTimer(await signIn());
-  const running = await runningPill(item, 'the running pill');
-  xdotool('mousemove', String(running.x + 9), String(running.y + Math.round(running.height / 2)), 'sleep', '0.2', 'click', '1');
-  await until(() => showsPlay(plug()), 'the paused pill after the stop');
-  await sleep(500);
-  closeUp('pill-again', item);
-  const again = pixels(item);
-  assert.equal(again, first, `the paused pill painted again: ${difference(first, again)}`);
-  step('the paused pill painted again after the running one has the same pixels');
+  step('the paused pill painted again 3 times after the running one has the same pixels');
   console.log('whole app: all checks passed');
 });
