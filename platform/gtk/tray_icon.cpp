@@ -2,11 +2,13 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <cairo-xlib.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtkx.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "platform/gtk/gtk_menus.h"
@@ -28,7 +30,10 @@ Atom tray_selection(Display* display) {
   return XGetSelectionOwner(display, tray_selection(display));
 }
 
-bool tray_offers_visual(Display* display, ::Window owner) {
+// Whether the tray offers a visual with an alpha channel. Some trays (i3bar)
+// name their own 24-bit visual: an ARGB plug in them shows black where the pill
+// is transparent.
+bool tray_offers_argb_visual(Display* display, ::Window owner) {
   Atom type = None;
   int format = 0;
   unsigned long count = 0, after = 0;
@@ -36,9 +41,18 @@ bool tray_offers_visual(Display* display, ::Window owner) {
   int status =
       XGetWindowProperty(display, owner, XInternAtom(display, "_NET_SYSTEM_TRAY_VISUAL", False), 0,
                          1, False, XA_VISUALID, &type, &format, &count, &after, &data);
-  bool offered = status == Success && type == XA_VISUALID && count == 1;
+  VisualID offered = status == Success && type == XA_VISUALID && count == 1 && data
+                         ? static_cast<VisualID>(*reinterpret_cast<unsigned long*>(data))
+                         : 0;
   if (data) XFree(data);
-  return offered;
+  if (!offered) return false;
+  XVisualInfo wanted{};
+  wanted.visualid = offered;
+  int found = 0;
+  XVisualInfo* info = XGetVisualInfo(display, VisualIDMask, &wanted, &found);
+  bool argb = info && found > 0 && info->depth == 32;
+  if (info) XFree(info);
+  return argb;
 }
 
 Display* x_display() {
@@ -66,6 +80,9 @@ void clear_to_tray(GtkWidget* widget, cairo_t* cr) {
     int scale = gdk_window_get_scale_factor(window);
     int width = gdk_window_get_width(window) * scale;
     int height = gdk_window_get_height(window) * scale;
+    // GTK resets the window's X background on state changes (the pointer over
+    // it); without the parent-relative one the clear keeps the last picture.
+    XSetWindowBackgroundPixmap(display, GDK_WINDOW_XID(window), ParentRelative);
     XClearArea(display, GDK_WINDOW_XID(window), 0, 0, 0, 0, False);
     cairo_surface_t* tray =
         cairo_xlib_surface_create(display, GDK_WINDOW_XID(window),
@@ -175,7 +192,7 @@ bool TrayIcon::request_dock() {
   ::Window owner = tray_owner(display);
   if (owner == None) return false;
   if (owner == docked_to_ && plug_ && gtk_plug_get_embedded(GTK_PLUG(plug_))) return true;
-  create_plug(tray_offers_visual(display, owner));
+  create_plug(tray_offers_argb_visual(display, owner));
   XClientMessageEvent message{};
   message.type = ClientMessage;
   message.window = owner;
@@ -258,9 +275,20 @@ gboolean TrayIcon::on_draw(GtkWidget* widget, cairo_t* cr, gpointer self) {
   if (icon->surface_ && icon->height_ > 0) {
     double scale = kShownHeight / icon->height_;
     double w = icon->width_ * scale;
-    cairo_translate(cr, (aw - w) * 0.5, (ah - kShownHeight) * 0.5);
-    cairo_scale(cr, scale, scale);
-    cairo_set_source_surface(cr, icon->surface_, 0, 0);
+    if (w <= aw) {
+      cairo_translate(cr, (aw - w) * 0.5, (ah - kShownHeight) * 0.5);
+      cairo_scale(cr, scale, scale);
+      cairo_set_source_surface(cr, icon->surface_, 0, 0);
+    } else {
+      // A slot narrower than the pill (i3bar squares every icon) shows its
+      // rounded left end, the status disc, whole; the time is in the tooltip.
+      double r = icon->height_ * 0.5;
+      cairo_translate(cr, aw * 0.5, ah * 0.5);
+      cairo_scale(cr, scale, scale);
+      cairo_arc(cr, 0, 0, r, 0, 2 * std::numbers::pi);
+      cairo_clip(cr);
+      cairo_set_source_surface(cr, icon->surface_, -r, -r);
+    }
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_paint(cr);
   }

@@ -1,5 +1,6 @@
 #include "platform/gtk/web_window.h"
 
+#include <gdk/gdkx.h>
 #include <malloc.h>
 
 #include <memory>
@@ -13,12 +14,18 @@
 #include "platform/gtk/emoji_chooser_keys.h"
 #include "platform/gtk/navigation_policy.h"
 #include "platform/gtk/navigation_rule.h"
+#include "platform/gtk/wm_ipc.h"
+#include "platform/positioner.h"
 #include "platform/threads.h"
 
 namespace zorvanto::platform::gtk {
 namespace {
 
 constexpr const char* kChannelName = "zorvanto";
+// How often a mapped window is put back where it was asked to be after the
+// window manager moved it: enough for sway's late placement, and no fight with
+// one that insists.
+constexpr int kSettleBudget = 2;
 
 std::string dump_for_page(const Json& value) {
   // ASCII-only JSON is also a valid script literal; bad UTF-8 is replaced, not thrown.
@@ -131,6 +138,8 @@ WebWindow::WebWindow(const config::AppContext& context, const config::WindowConf
     GdkRGBA clear = {0, 0, 0, 0};
     webkit_web_view_set_background_color(view_, &clear);
   }
+  g_signal_connect(window_, "map-event", G_CALLBACK(on_mapped), this);
+  g_signal_connect(window_, "configure-event", G_CALLBACK(on_configured), this);
   g_signal_connect(window_, "focus-in-event", G_CALLBACK(on_focus_change), this);
   g_signal_connect(window_, "focus-out-event", G_CALLBACK(on_focus_change), this);
   // Closing the only window would lose the page; it hides instead.
@@ -273,8 +282,47 @@ bool WebWindow::set_focus() {
 
 bool WebWindow::set_position(PhysicalPosition position) {
   int scale = gtk_widget_get_scale_factor(window_);
-  gtk_window_move(GTK_WINDOW(window_), position.x / scale, position.y / scale);
+  wanted_position_ = PhysicalPosition{position.x / scale, position.y / scale};
+  gtk_window_move(GTK_WINDOW(window_), wanted_position_->x, wanted_position_->y);
+  if (gtk_widget_get_mapped(window_)) settle_position();
   return true;
+}
+
+gboolean WebWindow::on_mapped(GtkWidget* /*widget*/, GdkEvent* /*event*/, gpointer self) {
+  auto* window = static_cast<WebWindow*>(self);
+  window->settle_budget_ = kSettleBudget;
+  window->settle_position();
+  return FALSE;
+}
+
+gboolean WebWindow::on_configured(GtkWidget* /*widget*/, GdkEventConfigure* event, gpointer self) {
+  auto* window = static_cast<WebWindow*>(self);
+  bool moved_away =
+      window->settled_at_ && (PhysicalPosition{event->x, event->y} != *window->settled_at_);
+  if (moved_away && window->settle_budget_ > 0) {
+    --window->settle_budget_;
+    window->settle_position();
+  }
+  return FALSE;
+}
+
+// Tiling window managers place a window they start to manage by their own rules
+// (i3 offsets it by the frame it would have drawn, sway centres it once it has
+// mapped it), so the position asked for while the window was hidden is asked for
+// again once it is mapped, and once more if the window manager then moves it.
+void WebWindow::settle_position() {
+  GdkWindow* gdk_window = gtk_widget_get_window(window_);
+  if (!wanted_position_ || !gdk_window || !GDK_IS_X11_WINDOW(gdk_window)) return;
+  PhysicalPosition at = *wanted_position_;
+  // sway's bars are no X windows: only sway knows the room they take.
+  if (std::optional<Monitor> area = wm_usable_area_at(at.x, at.y)) {
+    int width = 0, height = 0;
+    gtk_window_get_size(GTK_WINDOW(window_), &width, &height);
+    at = keep_on_monitor(at.x, at.y, {uint32_t(width), uint32_t(height)}, *area);
+  }
+  settled_at_ = at;
+  if (wm_float_window_at(GDK_WINDOW_XID(gdk_window), at)) return;
+  gdk_window_move(gdk_window, at.x, at.y);
 }
 
 bool WebWindow::set_content_area(std::optional<ContentArea> area) {

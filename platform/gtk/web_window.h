@@ -4,6 +4,7 @@
 #include <webkit2/webkit2.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "config/app_context.h"
@@ -51,6 +52,9 @@ class WebWindow final : public Window {
                                     WebKitScriptMessageReply* reply, gpointer self);
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static gboolean on_focus_change(GtkWidget* widget, GdkEventFocus* event, gpointer self);
+  static gboolean on_mapped(GtkWidget* widget, GdkEvent* event, gpointer self);
+  static gboolean on_configured(GtkWidget* widget, GdkEventConfigure* event, gpointer self);
+  void settle_position();
   bool serves_own_content() const;
 
   const config::AppContext& context_;
@@ -61,6 +65,11 @@ class WebWindow final : public Window {
   WebKitWebContext* web_context_ = nullptr;
   std::unique_ptr<PageBridge> bridge_;
   std::unique_ptr<ContentShape> shape_;  // transparent windows only
+  // The last position asked for, in the window's own (logical) pixels.
+  std::optional<PhysicalPosition> wanted_position_;
+  // Where the window was last moved to, and how many more moves it may take.
+  std::optional<PhysicalPosition> settled_at_;
+  int settle_budget_ = 0;
 };
 
 // The embedded asset protocol's scheme and origin.

@@ -7,6 +7,7 @@
                                 warm (red well above blue: the running glyph is
                                 marigold) and light grey (the paused glyph)
   desktop.py pixel X Y          "R G B" of one pixel of the screen
+  desktop.py pixels X Y W H     the area's pixels, "R,G,B" each, a row a line
 """
 import sys
 
@@ -71,6 +72,16 @@ def pixel(x, y):
     return 0
 
 
+def pixels(x, y, w, h):
+    picture = Gdk.pixbuf_get_from_window(Gdk.get_default_root_window(), x, y, w, h)
+    data = picture.get_pixels()
+    step, stride = picture.get_n_channels(), picture.get_rowstride()
+    for row in range(h):
+        at = [row * stride + col * step for col in range(w)]
+        print(' '.join(','.join(map(str, data[i:i + 3])) for i in at))
+    return 0
+
+
 if __name__ == '__main__':
     if sys.argv[1] == 'menu':
         sys.exit(menu())
@@ -78,6 +89,8 @@ if __name__ == '__main__':
         sys.exit(shot(sys.argv[2], *map(int, sys.argv[3:])))
     if sys.argv[1] == 'colours':
         sys.exit(colours(*map(int, sys.argv[2:6])))
+    if sys.argv[1] == 'pixels':
+        sys.exit(pixels(*map(int, sys.argv[2:6])))
     if sys.argv[1] == 'pixel':
         sys.exit(pixel(*map(int, sys.argv[2:4])))
     sys.exit(2)

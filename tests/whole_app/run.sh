@@ -6,12 +6,14 @@
 #   elsewhere (the benchmarks in bench/), run as
 #   SCENARIO WEBDRIVER_PORT APP_WRAPPER ARTIFACT_DIR
 #   ZORVANTO_SCENARIO_TIMEOUT: seconds the scenario may take (default 120)
-#   ZORVANTO_TEST_WM: openbox (default) or none
+#   ZORVANTO_TEST_WM: openbox (default), i3 (with i3bar's tray along the top) or none
 #   ZORVANTO_TEST_TRAY: trayer (default), xfce4-panel (a status-notifier host) or none
 #   ZORVANTO_TEST_SESSION: x11 (default) or wayland, the session kind the program is told
 #     (it runs on this X display either way, as on XWayland)
 #   ZORVANTO_TEST_PORTAL: none (default), bare (the desktop portal without a global-shortcuts
 #     backend) or shortcuts (with the stand-in backend of shortcuts_portal.py)
+#   ZORVANTO_TEST_BACKEND: local (default) or none, for scenarios that never sign in
+#     (they need not hold the backend's port)
 set -euo pipefail
 # shellcheck source=../lib/session.sh
 source "$(dirname "$0")/../lib/session.sh"
@@ -63,7 +65,8 @@ trap cleanup EXIT
 
 [ -n "${DISPLAY:-}" ] || fail "no X display: run under xvfb-run"
 [ -x "$build_dir/zorvanto-automation" ] || fail "no $build_dir/zorvanto-automation"
-if (exec 3<>"/dev/tcp/127.0.0.1/$backend_port") 2>/dev/null; then
+with_backend=$([ "${ZORVANTO_TEST_BACKEND:-local}" = none ] && echo no || echo yes)
+if [ "$with_backend" = yes ] && (exec 3<>"/dev/tcp/127.0.0.1/$backend_port") 2>/dev/null; then
   fail "port $backend_port is taken: another backend runs"
 fi
 rm -rf "$artifacts"
@@ -109,6 +112,23 @@ case "${ZORVANTO_TEST_WM:-openbox}" in
     start "$work/wm.log" openbox
     wait_for 5 xprop -root _NET_SUPPORTING_WM_CHECK || fail "no window manager"
     ;;
+  i3)
+    # Under Xvfb no output is primary, so the bar's tray names the one there is.
+    cat >"$work/i3.conf" <<'CONF'
+# i3 config file (v4)
+font pango:DejaVu Sans 8
+bar {
+  position top
+  tray_output screen
+  colors {
+    background #3050a0
+  }
+}
+CONF
+    start "$work/wm.log" i3 -c "$work/i3.conf"
+    wait_for 5 xprop -root _NET_SUPPORTING_WM_CHECK || fail "no window manager"
+    wait_for 10 xdotool search --class i3bar || fail "no i3bar"
+    ;;
   none) ;;
   *) fail "unknown ZORVANTO_TEST_WM ${ZORVANTO_TEST_WM}" ;;
 esac
@@ -131,14 +151,16 @@ case "${ZORVANTO_TEST_TRAY:-trayer}" in
   *) fail "unknown ZORVANTO_TEST_TRAY ${ZORVANTO_TEST_TRAY}" ;;
 esac
 
-npm --prefix "$root/backend/server" run build --silent >"$work/backend-build.log" 2>&1 ||
-  fail "the backend did not build"
-start "$work/backend.log" node "$root/backend/server/dist/main.js" --port "$backend_port" \
-  --data-dir "$work/db" --seed-demo
-wait_for 30 grep -q "backend ready on" "$work/backend.log" || fail "the backend did not start"
+if [ "$with_backend" = yes ]; then
+  npm --prefix "$root/backend/server" run build --silent >"$work/backend-build.log" 2>&1 ||
+    fail "the backend did not build"
+  start "$work/backend.log" node "$root/backend/server/dist/main.js" --port "$backend_port" \
+    --data-dir "$work/db" --seed-demo
+  wait_for 30 grep -q "backend ready on" "$work/backend.log" || fail "the backend did not start"
 
-ZORVANTO_ANON_KEY=$(node "$root/backend/server/dist/main.js" --print-anon-key --data-dir "$work/db")
-export ZORVANTO_BACKEND="http://127.0.0.1:$backend_port" ZORVANTO_ANON_KEY
+  ZORVANTO_ANON_KEY=$(node "$root/backend/server/dist/main.js" --print-anon-key --data-dir "$work/db")
+  export ZORVANTO_BACKEND="http://127.0.0.1:$backend_port" ZORVANTO_ANON_KEY
+fi
 
 # WebDriver starts the wrapper with this environment.
 export ZORVANTO_APP="$build_dir/zorvanto-automation" ZORVANTO_APP_PID="$work/app.pid" \

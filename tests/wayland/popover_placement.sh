@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# The popover in a sway session: opened from the status item on waybar's tray
+# (the host's own Activate call, since headless sway has no pointer), it lies
+# flush under the bar at the item, wholly on the output, at the same place each
+# time. The application runs on sway's XWayland with the session's SWAYSOCK, as
+# sway's children do. Runs as an unprivileged user, since sway refuses root.
+# Usage: bash tests/wayland/popover_placement.sh BUILD_DIR
+set -euo pipefail
+# shellcheck source=../lib/session.sh
+source "$(dirname "$0")/../lib/session.sh"
+
+build_dir=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+app="$build_dir/zorvanto"
+[ -x "$app" ] || { echo "wayland: no $app" >&2; exit 1; }
+
+if [ "$(id -u)" -eq 0 ] && [ -z "${ZORVANTO_WAYLAND_INNER:-}" ]; then
+  work=$(mktemp -d)
+  chmod 755 "$work"
+  chown nobody:nogroup "$work"
+  status=0
+  ZORVANTO_WAYLAND_INNER="$work" setpriv --reuid=nobody --regid=nogroup --clear-groups \
+    bash "$here/popover_placement.sh" "$build_dir" || status=$?
+  rm -rf "$work"
+  exit "$status"
+fi
+work=${ZORVANTO_WAYLAND_INNER:-$(mktemp -d)}
+
+pids=()
+cleanup() {
+  local status=$?
+  set +e
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
+  wait 2>/dev/null
+  if [ "$status" != 0 ]; then
+    for log in "$work"/*.log; do echo "--- $(basename "$log")" >&2; tail -n 20 "$log" >&2; done
+  fi
+  [ -n "${ZORVANTO_WAYLAND_INNER:-}" ] || rm -rf "$work"
+  exit "$status"
+}
+trap cleanup EXIT
+fail() { echo "sway popover: FAILED: $*" >&2; exit 1; }
+isolate_home "$work"
+mkdir -p "$XDG_CONFIG_HOME/waybar"
+unset DISPLAY WAYLAND_DISPLAY
+
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
+dbus-daemon --session --nofork --nopidfile --address="$DBUS_SESSION_BUS_ADDRESS" >"$work/dbus.log" 2>&1 &
+pids+=("$!")
+wait_for 5 test -S "$XDG_RUNTIME_DIR/bus" || fail "no session bus"
+
+# sway tells its children where its XWayland display is.
+cat >"$work/sway.conf" <<CONF
+output HEADLESS-1 resolution 1280x800
+xwayland enable
+exec sh -c 'echo \$DISPLAY > $work/display'
+CONF
+WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+  sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
+pids+=("$!")
+wait_for 10 sh -c "ls '$XDG_RUNTIME_DIR' | grep -q '^wayland-[0-9]*\$'" || fail "sway did not start"
+WAYLAND_DISPLAY=$(ls "$XDG_RUNTIME_DIR" | grep -m1 '^wayland-[0-9]*$')
+export WAYLAND_DISPLAY
+wait_for 10 test -s "$work/display" || fail "no XWayland display"
+
+SWAYSOCK=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock | head -n 1)
+export SWAYSOCK
+
+cat >"$XDG_CONFIG_HOME/waybar/config" <<'CONF'
+{ "layer": "top", "position": "top", "height": 28, "modules-right": ["tray"],
+  "tray": { "icon-size": 20, "spacing": 4 } }
+CONF
+waybar >"$work/waybar.log" 2>&1 &
+pids+=("$!")
+wait_for 10 gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+  --method org.freedesktop.DBus.GetNameOwner org.kde.StatusNotifierWatcher || fail "no watcher"
+
+DISPLAY=$(cat "$work/display") GDK_BACKEND=x11 "$app" >"$work/app.log" 2>&1 &
+app_pid=$!
+pids+=("$app_pid")
+item=""
+find_item() {
+  item=$(gdbus call --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher \
+    --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher \
+    RegisteredStatusNotifierItems | grep -o "org.kde.StatusNotifierItem-$app_pid-[0-9]*")
+  [ -n "$item" ]
+}
+wait_for 15 find_item || fail "the item did not register with waybar's watcher"
+
+# Where the bar shows the item: the paused glyph's light pixels, on grim's screenshot.
+glyph_at() {
+  grim "$work/bar.png" && /usr/bin/python3 - "$work/bar.png" <<'PY'
+import sys
+import gi
+gi.require_version('GdkPixbuf', '2.0')
+from gi.repository import GdkPixbuf
+p = GdkPixbuf.Pixbuf.new_from_file(sys.argv[1])
+data, step, stride = p.get_pixels(), p.get_n_channels(), p.get_rowstride()
+xs = [x for y in range(28) for x in range(p.get_width() - 200, p.get_width())
+      if min(data[y * stride + x * step:y * stride + x * step + 3]) > 200]
+sys.exit(1) if len(xs) < 5 else print(round(sum(xs) / len(xs)))
+PY
+}
+wait_for 15 glyph_at || fail "the glyph is not on the bar"
+click_x=$(glyph_at)
+click_y=14
+echo "sway popover: the item at x $click_x on the bar"
+
+# The popover's rectangle in sway's tree, "X Y W H", or nothing while it is hidden.
+popover_rect() {
+  swaymsg -t get_tree | /usr/bin/python3 -c '
+import json, sys
+def walk(node):
+    yield node
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        yield from walk(child)
+for node in walk(json.load(sys.stdin)):
+    if node.get("name") == "Zorvanto" and node.get("visible"):
+        r = node["rect"]
+        print(r["x"], r["y"], r["width"], r["height"])
+'
+}
+activate() {
+  gdbus call --session --dest "$item" --object-path /StatusNotifierItem \
+    --method org.kde.StatusNotifierItem.Activate "$click_x" "$click_y" >/dev/null
+}
+# The rectangle once it has stopped changing.
+settled() {
+  local last="" now
+  for _ in $(seq 50); do
+    sleep 0.2
+    now=$(popover_rect)
+    if [ -n "$now" ] && [ "$now" = "$last" ]; then echo "$now"; return 0; fi
+    last=$now
+  done
+  return 1
+}
+
+first=""
+for opening in 1 2 3; do
+  activate
+  rect=$(settled) || fail "opening $opening: the popover did not open"
+  read -r x y w h <<<"$rect"
+  echo "sway popover: opening $opening at $x,$y, ${w}x$h"
+  [ "$y" -eq 28 ] || fail "opening $opening: top at $y, the bar ends at 28"
+  [ "$x" -ge 0 ] && [ $((x + w)) -le 1280 ] || fail "opening $opening: x $x..$((x + w)) leaves the output"
+  [ "$x" -le "$click_x" ] && [ "$click_x" -lt $((x + w)) ] || fail "opening $opening: not under the item at $click_x"
+  [ -z "$first" ] || [ "$rect" = "$first" ] || fail "opening $opening at $rect, the first at $first"
+  first=$rect
+  activate
+  for _ in $(seq 25); do [ -z "$(popover_rect)" ] && break; sleep 0.2; done
+  [ -z "$(popover_rect)" ] || fail "opening $opening: the second Activate did not hide the popover"
+done
+echo "sway popover: three openings at $first, flush under the bar at the item"

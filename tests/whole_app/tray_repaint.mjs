@@ -1,0 +1,51 @@
+// The pill on trayer, which offers no ARGB visual: every paint starts from the
+// tray's background, so the same picture painted again after another one, with
+// the pointer resting on the pill (which changes the plug's state), gives the
+// same pixels.
+// Run with ZORVANTO_TEST_BACKEND=none; run.sh's default trayer.
+// Started by run.sh: SCENARIO WEBDRIVER_PORT APP_WRAPPER ARTIFACT_DIR
+import assert from 'node:assert/strict';
+import {
+  closeUp, desktop, driver, plug, pointerAway, runningPill, scenario, showsPlay, sleep, startApp, step, until, xdotool,
+} from './harness.mjs';
+
+const pixels = (item) => desktop('pixels', ...[item.x, item.y, item.width, item.height].map(String));
+
+// Where two readings differ: how many pixels, and the first of them.
+function difference(a, b) {
+  const [left, right] = [a, b].map((text) => text.trim().split(/\s+/));
+  const at = left.flatMap((p, i) => (p === right[i] ? [] : [`${p} -> ${right[i]}`]));
+  return `${at.length} pixels differ${at.length ? `, first ${at[0]}` : ''}`;
+}
+
+await scenario(async () => {
+  const item = await startApp();
+  await sleep(500);
+  const first = pixels(item);
+  closeUp('pill-first', item);
+
+  // The running picture, then the paused one again, a few times: the page's own
+  // command sets them, so no backend is needed.
+  const setTimer = (args) =>
+    driver.execute(`window.__ZORVANTO_INTERNALS__.invoke('set_tray_timer', ${JSON.stringify(args)}); return true`);
+  // The pointer rests on the pill, as after a click on it, with its tooltip shown.
+  xdotool('mousemove', String(item.x + 9), String(item.y + Math.round(item.height / 2)));
+  await sleep(1500);
+  for (let i = 1; i <= 3; i++) {
+    await setTimer({ startedAtMs: Date.now(), baseSecs: 0, label: 'Repaint' });
+    await runningPill(item, 'the running pill');
+    await sleep(300);
+    await setTimer({ label: '', signedIn: false });
+    await until(() => showsPlay(plug()), 'the paused pill again');
+    await sleep(300);
+    pointerAway();
+    await sleep(500);
+    const again = pixels(item);
+    if (again !== first) closeUp(`pill-again-${i}`, item);
+    assert.equal(again, first, `the paused pill painted again (${i}): ${difference(first, again)}`);
+    xdotool('mousemove', String(item.x + 9), String(item.y + Math.round(item.height / 2)));
+    await sleep(1500);
+  }
+  step('the paused pill painted again 3 times after the running one has the same pixels');
+  console.log('whole app: all checks passed');
+});
