@@ -20,17 +20,11 @@ work=$(mktemp -d)
 
 pids=()
 cleanup() {
-  local status=$?
-  set +e
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
-  wait 2>/dev/null
-  if [ "$status" != 0 ]; then
-    for log in "$work"/*.log; do echo "--- $(basename "$log")" >&2; tail -n 25 "$log" >&2; done
-  fi
+  stop_started "$1" "$work" 25
   rm -rf "$work"
-  exit "$status"
+  exit "$1"
 }
-trap cleanup EXIT
+trap 'cleanup $?' EXIT
 fail() { echo "gnome: FAILED: $*" >&2; exit 1; }
 step() { echo "gnome: $*"; }
 isolate_home "$work"

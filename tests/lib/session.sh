@@ -15,3 +15,14 @@ wait_for() {  # wait_for SECONDS COMMAND...
     sleep 0.2
   done
 }
+
+# For an EXIT trap: ends "${pids[@]}", newest first, and shows the logs when the
+# test failed.
+stop_started() {  # stop_started STATUS WORK_DIR LOG_LINES
+  set +e
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
+  wait 2>/dev/null
+  if [ "$1" != 0 ]; then
+    for log in "$2"/*.log; do echo "--- $(basename "$log")" >&2; tail -n "$3" "$log" >&2; done
+  fi
+}

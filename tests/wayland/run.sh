@@ -9,62 +9,14 @@
 # unprivileged user, since sway refuses root.
 # Usage: bash tests/wayland/run.sh BUILD_DIR
 set -euo pipefail
-# shellcheck source=../lib/session.sh
-source "$(dirname "$0")/../lib/session.sh"
+# shellcheck source=sway_session.sh
+source "$(dirname "$0")/sway_session.sh"
 
 build_dir=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 app="$build_dir/zorvanto"
 [ -x "$app" ] || { echo "wayland: no $app" >&2; exit 1; }
-
-if [ "$(id -u)" -eq 0 ] && [ -z "${ZORVANTO_WAYLAND_INNER:-}" ]; then
-  work=$(mktemp -d)
-  chmod 755 "$work"
-  chown nobody:nogroup "$work"
-  status=0
-  ZORVANTO_WAYLAND_INNER="$work" setpriv --reuid=nobody --regid=nogroup --clear-groups \
-    bash "$here/run.sh" "$build_dir" || status=$?
-  rm -rf "$work"
-  exit "$status"
-fi
-work=${ZORVANTO_WAYLAND_INNER:-$(mktemp -d)}
-
-pids=()
-cleanup() {
-  local status=$?
-  set +e
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
-  wait 2>/dev/null
-  if [ "$status" != 0 ]; then
-    for log in "$work"/*.log; do echo "--- $(basename "$log")" >&2; tail -n 20 "$log" >&2; done
-  fi
-  [ -n "${ZORVANTO_WAYLAND_INNER:-}" ] || rm -rf "$work"
-  exit "$status"
-}
-trap cleanup EXIT
-fail() { echo "wayland: FAILED: $*" >&2; exit 1; }
-isolate_home "$work"
-mkdir -p "$XDG_CONFIG_HOME/waybar"
-unset DISPLAY WAYLAND_DISPLAY
-
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
-dbus-daemon --session --nofork --nopidfile --address="$DBUS_SESSION_BUS_ADDRESS" >"$work/dbus.log" 2>&1 &
-pids+=("$!")
-wait_for 5 test -S "$XDG_RUNTIME_DIR/bus" || fail "no session bus"
-
-# sway tells its children where its XWayland display is.
-cat >"$work/sway.conf" <<CONF
-output HEADLESS-1 resolution 1280x800
-xwayland enable
-exec sh -c 'echo \$DISPLAY > $work/display'
-CONF
-WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-  sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
-pids+=("$!")
-wait_for 10 sh -c "ls '$XDG_RUNTIME_DIR' | grep -q '^wayland-[0-9]*\$'" || fail "sway did not start"
-WAYLAND_DISPLAY=$(ls "$XDG_RUNTIME_DIR" | grep -m1 '^wayland-[0-9]*$')
-export WAYLAND_DISPLAY
-wait_for 10 test -s "$work/display" || fail "no XWayland display"
+sway_session "wayland" "$here/run.sh" "$build_dir"
 
 # The application first, the bar a moment later: the item moves to the
 # watcher that appears after it started.
