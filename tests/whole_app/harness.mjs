@@ -51,6 +51,20 @@ export function windows() {
 }
 
 // The status item's plug window: the one in the tray along the top edge.
+// A window's place and state as the X server has it (xdotool misreads windows
+// inside some trays; xwininfo does not).
+export function geometry(id) {
+  const info = tryRun('xwininfo', ['-id', id]) ?? '';
+  const read = (label) => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(info)?.[1]);
+  return {
+    mapped: /Map State: IsViewable/.test(info),
+    x: read('Absolute upper-left X'),
+    y: read('Absolute upper-left Y'),
+    width: read('Width'),
+    height: read('Height'),
+  };
+}
+
 export const plug = () => windows().find((w) => w.y < 24 && w.height <= 24) ?? null;
 
 export const centre = (box) => [String(Math.round(box.x + box.width / 2)), String(Math.round(box.y + box.height / 2))];

@@ -5,24 +5,12 @@
 // Started by run.sh: SCENARIO WEBDRIVER_PORT APP_WRAPPER ARTIFACT_DIR
 import assert from 'node:assert/strict';
 import {
-  appName, closeUp, desktop, driver, glyph, scenario, shot, sleep, step, tryRun, until, wrapper, xdotool,
+  appName, closeUp, desktop, driver, geometry, glyph, scenario, shot, sleep, step, tryRun, until, wrapper, xdotool,
 } from './harness.mjs';
 
 const screenWidth = 1280;
 const bar = '48 80 160'; // the bar's background in run.sh's i3 configuration
 
-// xdotool misreads where a window inside i3bar is; xwininfo does not.
-function geometry(id) {
-  const info = tryRun('xwininfo', ['-id', id]) ?? '';
-  const read = (label) => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(info)?.[1]);
-  return {
-    mapped: /Map State: IsViewable/.test(info),
-    x: read('Absolute upper-left X'),
-    y: read('Absolute upper-left Y'),
-    width: read('Width'),
-    height: read('Height'),
-  };
-}
 const search = (...args) => (tryRun('xdotool', ['search', ...args]) ?? '').split(/\s+/).filter(Boolean);
 // The popover, named after the product (xdotool's search ignores case, so the plug matches too).
 const popover = () => search('--name', '^Zorvanto$').map(geometry).find((g) => g.width > 100);

@@ -7,21 +7,12 @@
 // Run with ZORVANTO_TEST_WM=none. Started by run.sh: SCENARIO WEBDRIVER_PORT APP_WRAPPER ARTIFACT_DIR
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { desktop, driver, plug, project, scenario, shot, sleep, startApp, step, tryRun, until, xdotool } from './harness.mjs';
+import {
+  desktop, driver, geometry, plug, project, scenario, shot, sleep, startApp, step, tryRun, until, xdotool,
+} from './harness.mjs';
 
 const screenWidth = 1280;
 const popoverId = () => xdotool('search', '--name', '^Zorvanto$').trim().split(/\s+/)[0];
-
-function geometry(id) {
-  const info = tryRun('xwininfo', ['-id', id]) ?? '';
-  const read = (label) => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(info)?.[1]);
-  return {
-    mapped: /Map State: IsViewable/.test(info),
-    x: read('Absolute upper-left X'),
-    y: read('Absolute upper-left Y'),
-    width: read('Width'),
-  };
-}
 
 function clickPlug() {
   const item = plug();
