@@ -40,7 +40,9 @@ await scenario(async () => {
   step(`registered as ${item.bus_name}, label "${item.XAyatanaLabel}"`);
 
   // At 0:00 with nothing running the panel shows the disc alone: the area is
-  // one square icon wide, with no "0:00" drawn beside it.
+  // one square icon wide, with no "0:00" drawn beside it. The page's first
+  // state for the pill comes once it has rendered.
+  await driver.waitFor("//button[normalize-space()='Use email and password']", 15_000);
   const shown = await until(() => (area()?.width ?? 0) > 8 ? area() : null, 'the item on the panel', 15_000);
   await sleep(1500);
   const settled = area();
