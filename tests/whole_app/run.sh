@@ -7,7 +7,7 @@
 #   SCENARIO WEBDRIVER_PORT APP_WRAPPER ARTIFACT_DIR
 #   ZORVANTO_SCENARIO_TIMEOUT: seconds the scenario may take (default 120)
 #   ZORVANTO_TEST_WM: openbox (default), i3 (with i3bar's tray along the top) or none
-#   ZORVANTO_TEST_TRAY: trayer (default), xfce4-panel (a status-notifier host) or none
+#   ZORVANTO_TEST_TRAY: trayer (default), xfce4-panel or mate-panel (status-notifier hosts) or none
 #   ZORVANTO_TEST_SESSION: x11 (default) or wayland, the session kind the program is told
 #     (it runs on this X display either way, as on XWayland)
 #   ZORVANTO_TEST_PORTAL: none (default), bare (the desktop portal without a global-shortcuts
@@ -143,6 +143,17 @@ case "${ZORVANTO_TEST_TRAY:-trayer}" in
     mkdir -p "$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml"
     cp "$here/xfce4-panel.xml" "$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml/"
     start "$work/tray.log" xfce4-panel
+    wait_for 15 gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+      --method org.freedesktop.DBus.GetNameOwner org.kde.StatusNotifierWatcher ||
+      fail "no status notifier watcher"
+    ;;
+  mate-panel)
+    # MATE's default layout (its notification area, out of process, is the
+    # watcher and host). Buttons show their images, as mate-settings-daemon
+    # tells GTK from MATE's default buttons-have-icons.
+    mkdir -p "$XDG_CONFIG_HOME/gtk-3.0"
+    printf '[Settings]\ngtk-button-images=true\n' >"$XDG_CONFIG_HOME/gtk-3.0/settings.ini"
+    start "$work/tray.log" mate-panel
     wait_for 15 gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
       --method org.freedesktop.DBus.GetNameOwner org.kde.StatusNotifierWatcher ||
       fail "no status notifier watcher"
