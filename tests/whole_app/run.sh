@@ -149,10 +149,8 @@ case "${ZORVANTO_TEST_TRAY:-trayer}" in
     ;;
   mate-panel)
     # MATE's default layout (its notification area, out of process, is the
-    # watcher and host). Buttons show their images, as mate-settings-daemon
-    # tells GTK from MATE's default buttons-have-icons.
-    mkdir -p "$XDG_CONFIG_HOME/gtk-3.0"
-    printf '[Settings]\ngtk-button-images=true\n' >"$XDG_CONFIG_HOME/gtk-3.0/settings.ini"
+    # watcher and host). GTK's own settings: buttons show no image beside a
+    # label, so any label the item gives, even an empty one, hides its icon.
     start "$work/tray.log" mate-panel
     wait_for 15 gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
       --method org.freedesktop.DBus.GetNameOwner org.kde.StatusNotifierWatcher ||
