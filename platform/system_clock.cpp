@@ -38,16 +38,19 @@ time_t day_start(tm local, int days) {
   return mktime(&local);
 }
 
-}  // namespace
-
-LocalDateTime SystemClock::local_now() {
+// The local time now; localtime_r re-reads the time zone only when asked, and tzset
+// picks up a changed zone.
+tm local_tm_now() {
   time_t now = time(nullptr);
   tm local{};
-  // localtime_r re-reads the time zone only when asked; tzset picks up a changed zone.
   tzset();
   localtime_r(&now, &local);
-  return local_date_time(local);
+  return local;
 }
+
+}  // namespace
+
+LocalDateTime SystemClock::local_now() { return local_date_time(local_tm_now()); }
 
 LocalDay SystemClock::local_day() {
   // Stamped first: a change while the day is read shows at the next check.
@@ -56,10 +59,7 @@ LocalDay SystemClock::local_day() {
     std::lock_guard lock(zone_mutex_);
     zone_ = stamp;
   }
-  time_t now = time(nullptr);
-  tm local{};
-  tzset();
-  localtime_r(&now, &local);
+  tm local = local_tm_now();
   return {local_date_time(local), static_cast<int64_t>(day_start(local, 0)) * 1000,
           static_cast<int64_t>(day_start(local, 1)) * 1000};
 }

@@ -53,10 +53,9 @@ bool own_folder(const std::string& path, int levels_left) {
 bool prepare_private_dir(const std::string& dir) {
   struct stat info {};
   if (::lstat(dir.c_str(), &info) != 0) {
-    size_t slash = dir.find_last_of('/');
-    if (errno != ENOENT || slash == std::string::npos || slash == 0) return false;
-    if (!own_folder(dir.substr(0, slash), kFoldersMadeAbove)) return false;
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    // Made along with the folders missing above it; read again without following a
+    // link that may have taken its place meanwhile.
+    if (errno != ENOENT || !own_folder(dir, kFoldersMadeAbove + 1)) return false;
     if (::lstat(dir.c_str(), &info) != 0) return false;
   }
   if (!S_ISDIR(info.st_mode) || info.st_uid != getuid()) return false;
