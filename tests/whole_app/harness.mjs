@@ -51,6 +51,17 @@ export function windows() {
 }
 
 // The status item's plug window: the one in the tray along the top edge.
+// What sni.py reads of the status item over the session bus, parsed; null when it
+// cannot read it (no item or no watcher yet).
+export const sniJson = (...args) => {
+  const out = tryRun('/usr/bin/python3', [join(here, 'sni.py'), ...args]);
+  return out === null ? null : JSON.parse(out);
+};
+
+// Two pixel positions the same within a pixel of rounding.
+export const near = (actual, expected, what) =>
+  assert.ok(Math.abs(actual - expected) <= 1, `${what}: ${actual}, expected ${expected}`);
+
 // A window's place and state as the X server has it (xdotool misreads windows
 // inside some trays; xwininfo does not).
 export function geometry(id) {

@@ -3,18 +3,11 @@
 // ZORVANTO_TEST_TRAY=mate-panel.
 // Usage: mate_panel.mjs WEBDRIVER_PORT APP_WRAPPER ARTIFACT_DIR
 import assert from 'node:assert/strict';
-import { join } from 'node:path';
-import { driver, here, run, scenario, shot, sleep, step, tryRun, until, wrapper, xdotool } from './harness.mjs';
+import {
+  driver, geometry, near, run, scenario, shot, sleep, sniJson, step, tryRun, until, wrapper, xdotool,
+} from './harness.mjs';
 
-const props = () => {
-  const out = tryRun('/usr/bin/python3', [join(here, 'sni.py'), 'props']);
-  return out === null ? null : JSON.parse(out);
-};
-
-function geometry(id) {
-  const v = Object.fromEntries(xdotool('getwindowgeometry', '--shell', id).trim().split('\n').map((l) => l.split('=')));
-  return { x: +v.X, y: +v.Y, width: +v.WIDTH, height: +v.HEIGHT };
-}
+const props = () => sniJson('props');
 
 // The notification area on the top panel: as wide as what it shows.
 function area() {
@@ -29,9 +22,6 @@ function popover() {
 }
 
 const workTop = () => Number(run('xprop', ['-root', '_NET_WORKAREA']).split('=')[1].split(',')[1]);
-
-const near = (actual, expected, what) =>
-  assert.ok(Math.abs(actual - expected) <= 1, `${what}: ${actual}, expected ${expected}`);
 
 await scenario(async () => {
   await driver.waitUntilReady(10_000);

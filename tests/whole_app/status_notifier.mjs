@@ -7,18 +7,14 @@ import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  desktop, driver, entries, here, project, run, running, scenario, shot, signIn, sleep, startTimer, step,
-  stored, tryRun, until, windows, wrapper, xdotool,
+  desktop, driver, entries, here, near, project, run, running, scenario, shot, signIn, sleep, sniJson, startTimer,
+  step, stored, tryRun, until, windows, wrapper, xdotool,
 } from './harness.mjs';
 
 const panelHeight = 28;
 const sni = (...args) => tryRun('/usr/bin/python3', [join(here, 'sni.py'), ...args]);
-const json = (...args) => {
-  const out = sni(...args);
-  return out === null ? null : JSON.parse(out);
-};
-const props = () => json('props');
-const menu = () => json('menu') ?? [];
+const props = () => sniJson('props');
+const menu = () => sniJson('menu') ?? [];
 const toggleState = (label) => menu().find((e) => e.label === label)?.['toggle-state'];
 
 // The item on the panel: the box of its bright pixels, and what its glyph shows.
@@ -51,9 +47,6 @@ const click = async (box, button) => {
   await sleep(200);
   xdotool('click', String(button));
 };
-
-const near = (actual, expected, what) =>
-  assert.ok(Math.abs(actual - expected) <= 1, `${what}: ${actual}, expected ${expected}`);
 
 await scenario(async () => {
   await driver.waitUntilReady(10_000);
@@ -163,7 +156,7 @@ await scenario(async () => {
   const back = await until(
     () => {
       const now = sni('owner')?.trim();
-      const items = now && now !== watcher ? (json('items') ?? []) : [];
+      const items = now && now !== watcher ? (sniJson('items') ?? []) : [];
       return items.some((s) => s.startsWith(first.bus_name)) ? props() : null;
     },
     'the item registered again after the panel restart',
