@@ -29,6 +29,7 @@ struct Wanted {
   std::string id;
   std::string description;
   std::string trigger;
+  bool operator==(const Wanted&) const = default;
 };
 
 // A request object's Response, waited for on the bus thread's own context.
@@ -338,6 +339,12 @@ std::vector<bool> PortalGlobalShortcuts::replace_shortcuts(std::vector<ShortcutB
 
   std::unique_lock lock(shared_->mutex);
   if (!shared_->offered.value_or(false)) return held;
+  // Preferences are sent whole on every change: the same shortcuts, bound already,
+  // keep their session rather than ask the desktop again.
+  if (shared_->applied_generation == shared_->wanted_generation && shared_->wanted == set) {
+    for (std::size_t k = 0; k < set.size(); ++k) held[index[k]] = shared_->applied[k];
+    return held;
+  }
   shared_->wanted = set;
   uint64_t generation = ++shared_->wanted_generation;
   g_main_context_wakeup(shared_->context);

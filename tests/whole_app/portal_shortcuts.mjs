@@ -6,7 +6,7 @@
 // Started by run.sh with ZORVANTO_TEST_SESSION=wayland ZORVANTO_TEST_PORTAL=shortcuts.
 import assert from 'node:assert/strict';
 import {
-  driver, entries, run, scenario, signIn, startApp, startTimer, step, stored, tryRun, until, xdotool,
+  driver, entries, run, scenario, signIn, sleep, startApp, startTimer, step, stored, tryRun, until, xdotool,
 } from './harness.mjs';
 
 const standIn = (method, ...args) =>
@@ -20,6 +20,9 @@ const boundAs = (want) => () => {
   const now = bound();
   return JSON.stringify(now) === JSON.stringify(want) ? now : null;
 };
+
+const liveSession = () => standIn('Session').trim().slice(2, -3);
+const REMIND_SWITCH = "Remind me when I'm working without a timer";
 
 const popover = () => tryRun('xdotool', ['search', '--onlyvisible', '--name', '^Zorvanto$'])?.trim() || null;
 const focused = () => tryRun('xdotool', ['getwindowfocus', 'getwindowname'])?.trim() === 'Zorvanto';
@@ -63,6 +66,17 @@ await scenario(async () => {
   step('the portal activated the toggle shortcut: the page stopped the timer');
 
   await driver.click(await driver.waitFor("//button[@aria-label='Settings']"));
+  // Another preference sends the same shortcuts again: they keep their session.
+  const session = liveSession();
+  const remindStored = () =>
+    driver.execute("return JSON.parse(localStorage.getItem('zorvanto.prefs.v1') ?? '{}').remindEnabled ?? true");
+  const remind = await remindStored();
+  await driver.click(await driver.waitFor(`//button[@role='switch' and @aria-label="${REMIND_SWITCH}"]`));
+  await until(async () => (await remindStored()) !== remind, 'the reminder setting to change');
+  await sleep(1000);
+  assert.equal(liveSession(), session, 'the unchanged shortcuts are not bound again');
+  step('another preference changed: the shortcuts keep their portal session');
+
   await record('ctrl+alt+super+y');
   await until(async () => (await recorderText()) === 'Ctrl+Alt+Super+Y', 'the recorder to show the new shortcut');
   await until(

@@ -6,6 +6,7 @@ triggers the test refuses, and answers at once. The test drives it through
 org.zorvanto.test.Shortcuts at /org/zorvanto/test:
   Refuse(s trigger)     later binds leave that trigger out
   Bound() -> s          JSON: the live session's shortcuts, {id: trigger}
+  Session() -> s        the live session's path, empty for none
   Activate(s id)        presses and releases that shortcut in the live session
 """
 import json
@@ -61,6 +62,7 @@ XML = """
   <interface name="org.zorvanto.test.Shortcuts">
     <method name="Refuse"><arg type="s" name="trigger" direction="in"/></method>
     <method name="Bound"><arg type="s" name="json" direction="out"/></method>
+    <method name="Session"><arg type="s" name="path" direction="out"/></method>
     <method name="Activate"><arg type="s" name="id" direction="in"/></method>
   </interface>
 </node>
@@ -129,6 +131,8 @@ def on_call(conn, sender, path, interface, method, params, invocation):
     elif method == "Refuse":
         refused.add(args[0])
         invocation.return_value(None)
+    elif method == "Session":
+        invocation.return_value(GLib.Variant("(s)", (live_session() or "",)))
     elif method == "Bound":
         session = live_session()
         invocation.return_value(GLib.Variant("(s)", (json.dumps(sessions[session] if session else {}),)))
