@@ -8,6 +8,8 @@
                                 marigold) and light grey (the paused glyph)
   desktop.py pixel X Y          "R G B" of one pixel of the screen
   desktop.py pixels X Y W H     the area's pixels, "R,G,B" each, a row a line
+  desktop.py focused            "ROLE<tab>NAME<tab>selected|-": the application's
+                                focused accessible as a screen reader learns it
 """
 import sys
 
@@ -39,6 +41,32 @@ def menu():
                     print(f'{box.x + box.width // 2} {box.y + box.height // 2}\t{item.name}')
                 return 0
     return 1
+
+
+def focused():
+    import pyatspi
+    desktop = pyatspi.Registry.getDesktop(0)
+    found = []
+
+    def walk(node, depth):
+        if node is None or depth > 60:
+            return
+        states = node.getState()
+        if states.contains(pyatspi.STATE_FOCUSED):
+            found.append((node, states.contains(pyatspi.STATE_SELECTED)))
+        for i in range(node.childCount):
+            walk(node.getChildAtIndex(i), depth + 1)
+
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is not None and app.name.startswith('zorvanto'):
+            walk(app, 0)
+    if not found:
+        return 1
+    # The innermost one: a focused frame holds its focused field or row.
+    node, selected = found[-1]
+    print(f"{node.getRoleName()}\t{node.name}\t{'selected' if selected else '-'}")
+    return 0
 
 
 def shot(path, x=0, y=0, w=0, h=0, scale=1):
@@ -85,6 +113,8 @@ def pixels(x, y, w, h):
 if __name__ == '__main__':
     if sys.argv[1] == 'menu':
         sys.exit(menu())
+    if sys.argv[1] == 'focused':
+        sys.exit(focused())
     if sys.argv[1] == 'shot':
         sys.exit(shot(sys.argv[2], *map(int, sys.argv[3:])))
     if sys.argv[1] == 'colours':

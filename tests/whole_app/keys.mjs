@@ -6,7 +6,7 @@
 // Usage: keys.mjs WEBDRIVER_PORT APP_WRAPPER ARTIFACT_DIR (started by run.sh)
 import assert from 'node:assert/strict';
 import {
-  driver, entries, running, scenario, shot, signIn, sleep, startApp, startTimer, step, stored, tryRun, until,
+  desktop, driver, entries, project, running, scenario, shot, signIn, sleep, startApp, startTimer, step, stored, tryRun, until,
   xdotool,
 } from './harness.mjs';
 
@@ -46,6 +46,22 @@ await scenario(async () => {
   await driver.execute(
     "window.keysSeen = []; window.addEventListener('keydown', (e) => window.keysSeen.push(e.key), true);",
   );
+
+  // The picker's keyboard highlight reaches a screen reader: the row the arrow
+  // moved to is the focused, selected option, while the caret stays in the field.
+  xdotool('type', 'Website');
+  await driver.waitFor(`//button[.//span[normalize-space()='${project}']]`);
+  xdotool('key', 'Down');
+  const focusedRow = await until(() => {
+    const seen = desktop('focused')?.trim();
+    return seen?.includes(project) ? seen : null;
+  }, 'the highlighted row as the focused accessible').catch((error) => {
+    throw new Error(`${error.message}; focused: "${desktop('focused')?.trim()}"`);
+  });
+  assert.equal(focusedRow, `list item\t${project}\tselected`);
+  xdotool('key', 'Escape'); // clears the search
+  await until(async () => (await driver.execute('return document.activeElement.value')) === '', 'an empty search');
+  step(`Down in the picker: the screen reader's focus is "${focusedRow.replace(/\t/g, ' | ')}"`);
 
   // A running timer, and the note field focused.
   const before = await entries();

@@ -50,7 +50,7 @@ try {
 
   const search = page.getByLabel('Search projects and tasks');
   await search.fill('Internal');
-  await page.getByRole('button', { name: 'Internal', exact: true }).waitFor();
+  await page.getByRole('option', { name: 'Internal', exact: true }).waitFor();
   await search.press('Enter');
   await page.getByTestId('running-figure').waitFor();
   await page.waitForTimeout(2_000);

@@ -44,7 +44,7 @@ async function signInWithPassword() {
 async function pick(name) {
   const search = page.getByLabel('Search projects and tasks');
   await search.fill(name);
-  await page.getByRole('button', { name, exact: true }).first().waitFor();
+  await page.getByRole('option', { name, exact: true }).first().waitFor();
   await search.press('Enter');
   await page.getByTestId('running-figure').waitFor({ timeout: 10_000 });
 }
@@ -86,7 +86,7 @@ describe('the popover page', { concurrency: false }, () => {
     // Keep the pointer off the list so the highlight is the keyboard's.
     await page.mouse.move(1, 1);
     await page.getByLabel('Search projects and tasks').fill('web');
-    await page.getByRole('button', { name: 'Website redesign · Design' }).waitFor();
+    await page.getByRole('option', { name: 'Website redesign · Design' }).waitFor();
     await screenshot(page, 'picker-search');
 
     await pick('Website redesign · Design');
@@ -147,7 +147,7 @@ describe('the popover page', { concurrency: false }, () => {
   });
 
   it("edits today's total", async () => {
-    const row = page.getByRole('button', { name: /^Website redesign · Design/ }).first();
+    const row = page.getByRole('option', { name: /^Website redesign · Design/ }).first();
     await row.click({ button: 'right' });
     const field = page.getByLabel('Total time logged today');
     assert.match(await field.inputValue(), /^0:1[45]$/);

@@ -64,7 +64,7 @@ async function startOnInternal() {
   render(<App />);
   const search = await screen.findByLabelText('Search projects and tasks', {}, { timeout: 10_000 });
   fireEvent.change(search, { target: { value: 'internal' } });
-  await screen.findByRole('button', { name: 'Internal' }, { timeout: 10_000 });
+  await screen.findByRole('option', { name: 'Internal' }, { timeout: 10_000 });
   fireEvent.keyDown(search, { key: 'Enter' });
 }
 
@@ -154,7 +154,7 @@ describe.skipIf(!live)('Main screen on the local backend', () => {
     // Today's rows take the recent ones' place once they load; the today row carries the hint.
     const row = await waitFor(
       () => {
-        const found = screen.getByRole('button', { name: /^Internal/ });
+        const found = screen.getByRole('option', { name: /^Internal/ });
         expect(found.parentElement!.querySelector('[data-hint]')?.textContent).toContain('Click to continue');
         return found;
       },
@@ -171,12 +171,12 @@ describe.skipIf(!live)('Main screen on the local backend', () => {
     // The only entry may drop to nothing.
     await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
 
-    fireEvent.contextMenu(await screen.findByRole('button', { name: /^Internal/ }));
+    fireEvent.contextMenu(await screen.findByRole('option', { name: /^Internal/ }));
     const again = screen.getByRole('dialog');
     fireEvent.change(within(again).getByLabelText('Total time logged today'), { target: { value: '1:30' } });
     fireEvent.submit(again);
     await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull(), { timeout: 10_000 });
-    await waitFor(() => expect(screen.getByRole('button', { name: /^Internal/ }).textContent).toContain('1:30'));
+    await waitFor(() => expect(screen.getByRole('option', { name: /^Internal/ }).textContent).toContain('1:30'));
     const { data } = await backendClient.from('time_entries').select('duration_seconds').not('ended_at', 'is', null);
     expect(data?.map((r) => r.duration_seconds)).toContain(5400);
   }, 30_000);
@@ -185,7 +185,7 @@ describe.skipIf(!live)('Main screen on the local backend', () => {
     render(<App />);
     const search = await screen.findByLabelText('Search projects and tasks', {}, { timeout: 10_000 });
     fireEvent.change(search, { target: { value: 'mobile' } });
-    fireEvent.click(await screen.findByRole('button', { name: /^Mobile app$/ }, { timeout: 10_000 }));
+    fireEvent.click(await screen.findByRole('option', { name: /^Mobile app$/ }, { timeout: 10_000 }));
     await screen.findByTestId('running-figure', {}, { timeout: 10_000 });
     await waitFor(() => expect(shell.listenerCount('idle-return')).toBeGreaterThan(0));
 

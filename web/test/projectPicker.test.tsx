@@ -44,8 +44,24 @@ function renderPicker(overrides: Partial<Parameters<typeof ProjectPicker>[0]> = 
 describe('ProjectPicker', () => {
   it('moves the highlight with the arrows, stopping at both ends, and picks with Enter', () => {
     const { onPick, search } = renderPicker();
+    // The highlight as assistive technology reads it: the field's active descendant,
+    // the one selected option of the list the field controls.
+    const highlighted = () => {
+      const id = search.getAttribute('aria-activedescendant');
+      const selected = screen.queryAllByRole('option', { selected: true });
+      if (id === null) {
+        expect(selected).toHaveLength(0);
+        return null;
+      }
+      expect(selected.map((o) => o.id)).toEqual([id]);
+      expect(selected[0]!.closest('[role=listbox]')?.id).toBe(search.getAttribute('aria-controls'));
+      return selected[0]!.textContent;
+    };
+    expect(search.getAttribute('role')).toBe('combobox');
+    expect(highlighted()).toBeNull();
+    fireEvent.keyDown(search, { key: 'ArrowDown' });
+    expect(highlighted()).toBe('Internal1:30');
     fireEvent.change(search, { target: { value: 'e' } });
-    const highlighted = () => document.querySelector('[data-highlighted]')?.textContent;
     expect(highlighted()).toBe('Website');
     fireEvent.keyDown(search, { key: 'ArrowUp' });
     expect(highlighted()).toBe('Website');
@@ -77,7 +93,7 @@ describe('ProjectPicker', () => {
 
   it("edits today's rows by right click or the pencil, with the budget in the tooltip", () => {
     const { onEditToday, onPick } = renderPicker();
-    const row = screen.getByRole('button', { name: /^Internal/ });
+    const row = screen.getByRole('option', { name: /^Internal/ });
     expect(row.hasAttribute('title')).toBe(false);
     expect(row.parentElement!.querySelector('[data-hint]')?.textContent).toBe('Click to continue · 1:30 of 10h used');
     fireEvent.contextMenu(row);
@@ -93,7 +109,7 @@ describe('ProjectPicker', () => {
     expect(toggle.getAttribute('aria-expanded')).toBe('false');
     fireEvent.click(toggle);
     expect(screen.getByText('Acme')).toBeTruthy();
-    fireEvent.click(screen.getByRole('button', { name: 'Website · Design' }));
+    fireEvent.click(screen.getByRole('option', { name: 'Website · Design' }));
     expect(onPick).toHaveBeenCalledWith({ projectId: 'p1', taskId: 't1' });
 
     fireEvent.change(search, { target: { value: 'web' } });

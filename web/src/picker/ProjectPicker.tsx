@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
+import { useEffect, useId, useMemo, useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
 import type { BudgetUsage, ProjectOption, RecentTarget, TimerTarget, TodayRow } from '../data/types';
 import { formatBudgetHours, formatHM } from '../texts/formats';
 import type { PickerTexts } from '../texts/table';
@@ -34,12 +34,16 @@ export function ProjectPicker(props: ProjectPickerProps) {
   const [highlight, setHighlight] = useState(-1);
   const [openChoice, setOpenChoice] = useState<boolean | null>(null);
   const input = useRef<HTMLInputElement>(null);
+  const listId = useId();
 
   const sections = useMemo(
     () => buildRows(projects, recents, today, search, openChoice),
     [projects, recents, today, search, openChoice],
   );
   const { rows } = sections;
+  // A highlight past the end of a list that has shrunk stands for its last row.
+  const active = highlight < 0 || rows.length === 0 ? -1 : Math.min(highlight, rows.length - 1);
+  const optionId = (index: number) => `${listId}-option-${index}`;
 
   useEffect(() => {
     setSearch('');
@@ -62,8 +66,8 @@ export function ProjectPicker(props: ProjectPickerProps) {
       setHighlight((h) => (h < 0 ? (rows.length > 0 ? 0 : -1) : Math.max(0, h - 1)));
     } else if (e.key === 'Enter') {
       e.preventDefault();
-      if (highlight < 0 || rows.length === 0) return;
-      const row = rows[Math.min(highlight, rows.length - 1)];
+      if (active < 0) return;
+      const row = rows[active];
       if (row !== undefined) choose(row);
     } else if (e.key === 'Escape' && search !== '') {
       e.preventDefault();
@@ -139,8 +143,9 @@ export function ProjectPicker(props: ProjectPickerProps) {
       <Row
         key={row.key}
         row={row}
+        id={optionId(index)}
         indented={grouped && row.section === 'all'}
-        highlighted={index === highlight}
+        highlighted={index === active}
         usage={row.section === 'all' ? null : budgetFor(row.target.projectId)}
         strings={strings}
         onChoose={() => choose(row)}
@@ -165,6 +170,13 @@ export function ProjectPicker(props: ProjectPickerProps) {
           value={search}
           placeholder={strings.searchPlaceholder}
           aria-label={strings.searchAria}
+          // The field keeps the focus while the arrows move through the list, so
+          // assistive technology learns the highlighted row from the field.
+          role="combobox"
+          aria-autocomplete="list"
+          aria-expanded={rows.length > 0}
+          aria-controls={listId}
+          aria-activedescendant={active >= 0 ? optionId(active) : undefined}
           autoFocus
           onChange={(e) => {
             setSearch(e.target.value);
@@ -174,7 +186,12 @@ export function ProjectPicker(props: ProjectPickerProps) {
           className="h-8 w-full rounded-control border border-ink-900/10 bg-paper pr-3 pl-8 text-xs text-ink-900 placeholder:text-umber-400 focus:border-marigold-500/60 focus:ring-2 focus:ring-marigold-500/25 focus:outline-none dark:border-white/15 dark:bg-white/8 dark:text-bone-50 dark:placeholder:text-bone-50/35 dark:focus:border-marigold-400/60"
         />
       </div>
-      <div className="min-h-0 flex-1 overflow-y-auto p-2" onMouseLeave={() => setHighlight(-1)}>
+      <div
+        id={listId}
+        role="listbox"
+        className="min-h-0 flex-1 overflow-y-auto p-2"
+        onMouseLeave={() => setHighlight(-1)}
+      >
         {listItems}
         {empty !== null && (
           <p className="py-6 text-center text-sm text-umber-500 dark:text-bone-50/45">{empty}</p>
@@ -186,6 +203,7 @@ export function ProjectPicker(props: ProjectPickerProps) {
 
 interface RowProps {
   row: PickerRow;
+  id: string;
   indented: boolean;
   highlighted: boolean;
   usage: BudgetUsage | null;
@@ -195,7 +213,7 @@ interface RowProps {
   onEdit: (() => void) | null;
 }
 
-function Row({ row, indented, highlighted, usage, strings, onChoose, onHover, onEdit }: RowProps) {
+function Row({ row, id, indented, highlighted, usage, strings, onChoose, onHover, onEdit }: RowProps) {
   const titleParts: string[] = [];
   if (row.section === 'today') titleParts.push(strings.todayRowTitle);
   if (usage !== null)
@@ -208,6 +226,9 @@ function Row({ row, indented, highlighted, usage, strings, onChoose, onHover, on
       <HoverHint text={hint} align="left" block>
         <button
           type="button"
+          id={id}
+          role="option"
+          aria-selected={highlighted}
           data-highlighted={highlighted || undefined}
           onClick={onChoose}
           onContextMenu={
