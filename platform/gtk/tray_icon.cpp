@@ -8,8 +8,10 @@
 #include <gtk/gtkx.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "platform/gtk/gtk_menus.h"
 #include "platform/threads.h"
@@ -65,6 +67,31 @@ bool has_rgba_visual(GtkWidget* widget) {
   return gdk_screen_get_rgba_visual(gtk_widget_get_screen(widget)) == gtk_widget_get_visual(widget);
 }
 
+// The parts of the window this paint redraws, in its own coordinates.
+std::vector<cairo_rectangle_int_t> painted_rectangles(cairo_t* cr) {
+  std::vector<cairo_rectangle_int_t> out;
+  std::unique_ptr<cairo_rectangle_list_t, decltype(&cairo_rectangle_list_destroy)> list(
+      cairo_copy_clip_rectangle_list(cr), cairo_rectangle_list_destroy);
+  if (list->status == CAIRO_STATUS_SUCCESS) {
+    for (int i = 0; i < list->num_rectangles; ++i) {
+      const cairo_rectangle_t& r = list->rectangles[i];
+      double x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
+      cairo_user_to_device(cr, &x0, &y0);
+      cairo_user_to_device(cr, &x1, &y1);
+      cairo_rectangle_int_t box{int(std::floor(x0)), int(std::floor(y0)), 0, 0};
+      box.width = int(std::ceil(x1)) - box.x;
+      box.height = int(std::ceil(y1)) - box.y;
+      // XClearArea reads a zero size as "to the window's edge".
+      if (box.width > 0 && box.height > 0) out.push_back(box);
+    }
+    return out;
+  }
+  GdkRectangle extents{};
+  if (gdk_cairo_get_clip_rectangle(cr, &extents) && extents.width > 0 && extents.height > 0)
+    out.push_back({extents.x, extents.y, extents.width, extents.height});
+  return out;
+}
+
 // Fills the plug with what the tray shows behind it, so the pill's transparent
 // pixels show the panel. With the tray's ARGB visual that is transparency; else the
 // window has a parent-relative background: the X server repaints it from the tray
@@ -83,7 +110,14 @@ void clear_to_tray(GtkWidget* widget, cairo_t* cr) {
     // GTK resets the window's X background on state changes (the pointer over
     // it); without the parent-relative one the clear keeps the last picture.
     XSetWindowBackgroundPixmap(display, GDK_WINDOW_XID(window), ParentRelative);
-    XClearArea(display, GDK_WINDOW_XID(window), 0, 0, 0, 0, False);
+    // Only the part this paint redraws: after a menu or another window covered
+    // part of the plug, GTK redraws just that part, and clearing more would leave
+    // the rest showing the tray alone.
+    for (const cairo_rectangle_int_t& r : painted_rectangles(cr)) {
+      XClearArea(display, GDK_WINDOW_XID(window), r.x * scale, r.y * scale,
+                 static_cast<unsigned>(r.width * scale), static_cast<unsigned>(r.height * scale),
+                 False);
+    }
     cairo_surface_t* tray =
         cairo_xlib_surface_create(display, GDK_WINDOW_XID(window),
                                   GDK_VISUAL_XVISUAL(gdk_window_get_visual(window)), width, height);

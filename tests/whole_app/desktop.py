@@ -10,6 +10,8 @@
   desktop.py pixels X Y W H     the area's pixels, "R,G,B" each, a row a line
   desktop.py focused            "ROLE<tab>NAME<tab>selected|-": the application's
                                 focused accessible as a screen reader learns it
+  desktop.py cover X Y W H MS   a magenta window over the area for MS milliseconds
+                                once it is shown, then gone
 """
 import sys
 
@@ -110,6 +112,29 @@ def pixels(x, y, w, h):
     return 0
 
 
+def cover(x, y, w, h, ms):
+    gi.require_version('Gtk', '3.0')
+    from gi.repository import GLib, Gtk
+    window = Gtk.Window(type=Gtk.WindowType.POPUP)
+    window.move(x, y)
+    window.set_default_size(w, h)
+    window.connect('draw', lambda _w, cr: cr.set_source_rgb(1, 0, 1) or cr.paint())
+    mapped = []
+
+    # Held from its mapping, so the area really was covered for that long.
+    def on_map(*_):
+        mapped.append(True)
+        GLib.timeout_add(ms, Gtk.main_quit)
+        return False
+
+    window.connect('map-event', on_map)
+    GLib.timeout_add(5000 + ms, Gtk.main_quit)
+    window.show_all()
+    Gtk.main()
+    window.destroy()
+    Gdk.Display.get_default().sync()
+    return 0 if mapped else 1
+
 if __name__ == '__main__':
     if sys.argv[1] == 'menu':
         sys.exit(menu())
@@ -121,6 +146,8 @@ if __name__ == '__main__':
         sys.exit(colours(*map(int, sys.argv[2:6])))
     if sys.argv[1] == 'pixels':
         sys.exit(pixels(*map(int, sys.argv[2:6])))
+    if sys.argv[1] == 'cover':
+        sys.exit(cover(*map(int, sys.argv[2:7])))
     if sys.argv[1] == 'pixel':
         sys.exit(pixel(*map(int, sys.argv[2:4])))
     sys.exit(2)
