@@ -202,6 +202,7 @@ void TrayIcon::create_plug(bool argb) {
   // second, and setting it on the widget would redo GTK's tooltip work each time.
   gtk_widget_set_has_tooltip(plug_, TRUE);
   g_signal_connect(plug_, "query-tooltip", G_CALLBACK(on_query_tooltip), this);
+  name_accessible();
   pointer_inside_ = false;
   apply_size();
   gtk_widget_realize(plug_);
@@ -275,9 +276,26 @@ bool TrayIcon::set_image(const StatusPicture& picture) {
 bool TrayIcon::set_tooltip(const std::string& text) {
   if (text == settings_.tooltip) return true;
   settings_.tooltip = text;
+  name_accessible();
   // Only a tooltip that may be open needs asking again.
   if (plug_ && pointer_inside_) gtk_widget_trigger_tooltip_query(plug_);
   return true;
+}
+
+// Screen readers reach the plug through the tray and read it as the tooltip
+// reads. GTK would take the description from a tooltip set on the widget, but
+// ours is only given when asked for. The object the tray names (the plug's
+// _XEMBED_AT_SPI_PATH) is GTK's bridge object, the plug window's parent; both
+// get the text.
+void TrayIcon::name_accessible() {
+  if (!plug_) return;
+  AtkObject* window = gtk_widget_get_accessible(plug_);
+  AtkObject* bridge = atk_object_get_parent(window);
+  for (AtkObject* object : {window, ATK_IS_PLUG(bridge) ? bridge : nullptr}) {
+    if (!object) continue;
+    atk_object_set_name(object, settings_.tooltip.c_str());
+    atk_object_set_description(object, settings_.tooltip.c_str());
+  }
 }
 
 gboolean TrayIcon::on_query_tooltip(GtkWidget* /*widget*/, gint /*x*/, gint /*y*/,

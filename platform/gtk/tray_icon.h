@@ -39,6 +39,8 @@ class TrayIcon final : public StatusItem {
   bool request_dock();
   void create_plug(bool argb);
   void apply_size();
+  // The plug's accessible object reads the tooltip's text.
+  void name_accessible();
   void deliver(StatusItemEvent event);
   StatusItemEvent event_at(double x_root, double y_root);
 

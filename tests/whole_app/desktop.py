@@ -10,9 +10,14 @@
   desktop.py pixels X Y W H     the area's pixels, "R,G,B" each, a row a line
   desktop.py focused            "ROLE<tab>NAME<tab>selected|-": the application's
                                 focused accessible as a screen reader learns it
+  desktop.py accessible WINDOW  "NAME<tab>DESCRIPTION" of the accessible object the
+                                window names in _XEMBED_AT_SPI_PATH (what a tray
+                                hands to screen readers), then one such line for
+                                each of its children, read over AT-SPI
   desktop.py cover X Y W H MS   a magenta window over the area for MS milliseconds
                                 once it is shown, then gone
 """
+import subprocess
 import sys
 
 import gi
@@ -112,6 +117,41 @@ def pixels(x, y, w, h):
     return 0
 
 
+def accessible(window):
+    gi.require_version('Gio', '2.0')
+    from gi.repository import Gio, GLib
+    out = subprocess.run(['xprop', '-id', window, '-notype', '-f', '_XEMBED_AT_SPI_PATH', '8s',
+                          '\t$0\n', '_XEMBED_AT_SPI_PATH'],
+                         capture_output=True, text=True, check=True).stdout
+    if '\t' not in out:
+        return 1
+    # "BUS_NAME:OBJECT_PATH"
+    bus_name, _, path = out.split('\t', 1)[1].strip().strip('"').partition(':/')
+    session = Gio.bus_get_sync(Gio.BusType.SESSION)
+    address = session.call_sync('org.a11y.Bus', '/org/a11y/bus', 'org.a11y.Bus', 'GetAddress', None,
+                                GLib.VariantType('(s)'), Gio.DBusCallFlags.NONE, 5000).unpack()[0]
+    a11y = Gio.DBusConnection.new_for_address_sync(
+        address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
+        Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
+
+    def call(node, interface, method, args, reply):
+        return a11y.call_sync(*node, interface, method, args, GLib.VariantType(reply),
+                              Gio.DBusCallFlags.NONE, 5000).unpack()[0]
+
+    def texts(node):
+        def read(prop):
+            return call(node, 'org.freedesktop.DBus.Properties', 'Get',
+                        GLib.Variant('(ss)', ('org.a11y.atspi.Accessible', prop)), '(v)')
+        return f"{read('Name')}\t{read('Description')}"
+
+    named = (bus_name, '/' + path)
+    print(texts(named))
+    for child in call(named, 'org.a11y.atspi.Accessible', 'GetChildren', None, '(a(so))'):
+        print(texts(child))
+    a11y.close_sync()
+    return 0
+
+
 def cover(x, y, w, h, ms):
     gi.require_version('Gtk', '3.0')
     from gi.repository import GLib, Gtk
@@ -146,6 +186,8 @@ if __name__ == '__main__':
         sys.exit(colours(*map(int, sys.argv[2:6])))
     if sys.argv[1] == 'pixels':
         sys.exit(pixels(*map(int, sys.argv[2:6])))
+    if sys.argv[1] == 'accessible':
+        sys.exit(accessible(sys.argv[2]))
     if sys.argv[1] == 'cover':
         sys.exit(cover(*map(int, sys.argv[2:7])))
     if sys.argv[1] == 'pixel':

@@ -37,7 +37,7 @@ export async function until(check, what, timeoutMs = 10_000) {
 }
 
 // The application's visible windows named like the binary: the plug, and the
-// tooltip or menu while one is open. Each as { x, y, width, height }.
+// tooltip or menu while one is open. Each as { id, x, y, width, height }.
 export function windows() {
   const found = tryRun('xdotool', ['search', '--onlyvisible', '--name', `^${appName}$`]) ?? '';
   return found
@@ -46,7 +46,7 @@ export function windows() {
     .map((id) => {
       const info = xdotool('getwindowgeometry', '--shell', id).trim().split('\n');
       const v = Object.fromEntries(info.map((line) => line.split('=')));
-      return { x: +v.X, y: +v.Y, width: +v.WIDTH, height: +v.HEIGHT };
+      return { id, x: +v.X, y: +v.Y, width: +v.WIDTH, height: +v.HEIGHT };
     });
 }
 
