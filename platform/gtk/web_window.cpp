@@ -116,6 +116,7 @@ WebWindow::WebWindow(const config::AppContext& context, const config::WindowConf
   g_object_unref(content);
   g_object_unref(web_settings);
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+  zoom_ = std::make_unique<DevicePixelZoom>(view_);
   if (options.browser) guard_navigation(view_, *options.browser);
 
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);

@@ -11,6 +11,7 @@
 #include "platform/browser.h"
 #include "platform/desktop.h"
 #include "platform/gtk/content_shape.h"
+#include "platform/gtk/device_pixel_zoom.h"
 #include "platform/gtk/page_bridge.h"
 #include "platform/window.h"
 
@@ -65,6 +66,7 @@ class WebWindow final : public Window {
   WebKitWebContext* web_context_ = nullptr;
   std::unique_ptr<PageBridge> bridge_;
   std::unique_ptr<ContentShape> shape_;  // transparent windows only
+  std::unique_ptr<DevicePixelZoom> zoom_;
   // The last position asked for, in the window's own (logical) pixels.
   std::optional<PhysicalPosition> wanted_position_;
   // Where the window was last moved to, and how many more moves it may take.
