@@ -419,13 +419,10 @@ GVariant* StatusNotifierItem::property(const std::string& name) {
     return g_variant_new("(s@a(iiay)ss)", "", no_pixmaps(), state_.tooltip().c_str(), "");
   if (name == "ItemIsMenu") return g_variant_new_boolean(settings_.menu_on_left_click);
   if (name == "Menu") return g_variant_new_object_path(kMenuPath);
-  // No label is no property at all: MATE's panel puts any label it reads, even an
-  // empty one, in place of the icon.
-  if (name == "XAyatanaLabel" || name == "XAyatanaLabelGuide") {
-    if (state_.label().empty()) return nullptr;
-    return g_variant_new_string(
-        (name == "XAyatanaLabel" ? state_.label() : state_.label_guide()).c_str());
-  }
+  // An empty label rather than none: GNOME's AppIndicator extension compares each
+  // XAyatanaNewLabel with the value it holds, and throws on a property it never got.
+  if (name == "XAyatanaLabel") return g_variant_new_string(state_.label().c_str());
+  if (name == "XAyatanaLabelGuide") return g_variant_new_string(state_.label_guide().c_str());
   if (name == "XAyatanaOrderingIndex") return g_variant_new_uint32(0);
   // The icon names, the attention movie and the theme path: none.
   return g_variant_new_string("");
@@ -433,13 +430,9 @@ GVariant* StatusNotifierItem::property(const std::string& name) {
 
 GVariant* StatusNotifierItem::on_get_property(GDBusConnection* /*bus*/, const gchar* /*sender*/,
                                               const gchar* /*path*/, const gchar* /*interface*/,
-                                              const gchar* property, GError** error,
+                                              const gchar* property, GError** /*error*/,
                                               gpointer self) {
-  GVariant* value = static_cast<StatusNotifierItem*>(self)->property(property);
-  if (!value) {
-    g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY, "%s is not set", property);
-  }
-  return value;
+  return static_cast<StatusNotifierItem*>(self)->property(property);
 }
 
 void StatusNotifierItem::on_method_call(GDBusConnection* /*bus*/, const gchar* /*sender*/,

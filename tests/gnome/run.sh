@@ -4,6 +4,9 @@
 # The extension drops the item, as it does when building its proxy fails: the
 # item must come back. A single click on the item opens the extension's menu:
 # the popover must hide; "Open Zorvanto" in that menu opens it under the item.
+# A running timer shows its time beside the disc, and every change of the label
+# reaches the panel. The program is the test build, started through WebDriver so
+# the page can hand the shell a running timer.
 # Clicks go through the shell's input path (a virtual pointer); the shell is
 # driven by its Eval interface, which a small extension of this test unlocks.
 # Usage: bash tests/gnome/run.sh BUILD_DIR
@@ -13,13 +16,15 @@ source "$(dirname "$0")/../lib/session.sh"
 
 build_dir=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-app="$build_dir/zorvanto"
+app="$build_dir/zorvanto-automation"
 sni="$here/../whole_app/sni.py"
 [ -x "$app" ] || { echo "gnome: no $app" >&2; exit 1; }
 work=$(mktemp -d)
 
 pids=()
 cleanup() {
+  # WebDriver started the program; it may have started before the session failed.
+  if [ -s "$work/app.pid" ]; then kill "$(cat "$work/app.pid")" 2>/dev/null || true; fi
   stop_started "$1" "$work" 25
   rm -rf "$work"
   exit "$1"
@@ -127,9 +132,29 @@ popover() {  # "x y width height" of the shown popover, or nothing
 no_popover() { ! popover; }
 registered() { /usr/bin/python3 "$sni" items | grep -q "StatusNotifierItem-$app_pid-"; }
 
-DISPLAY=$display XAUTHORITY=$xauthority WAYLAND_DISPLAY=wayland-0 GDK_BACKEND=x11 "$app" >"$work/app.log" 2>&1 &
-app_pid=$!
+driver_port=$((20000 + RANDOM % 20000))
+DISPLAY=$display XAUTHORITY=$xauthority WAYLAND_DISPLAY=wayland-0 GDK_BACKEND=x11 \
+  ZORVANTO_APP="$app" ZORVANTO_APP_PID="$work/app.pid" ZORVANTO_APP_STATUS="$work/app.status" \
+  WebKitWebDriver --port="$driver_port" >"$work/driver.log" 2>&1 &
+pids+=("$!")
+webdriver() {  # webdriver METHOD PATH [BODY]: the answer's value, as JSON
+  curl -sf --max-time 20 -X "$1" -H 'Content-Type: application/json' ${3:+-d "$3"} \
+    "http://127.0.0.1:$driver_port$2" | /usr/bin/python3 -c 'import json, sys; print(json.dumps(json.load(sys.stdin)["value"]))'
+}
+page_run() {  # page_run SCRIPT: runs it in the popover's page
+  webdriver POST "/session/$session/execute/sync" \
+    "$(/usr/bin/python3 -c 'import json, sys; print(json.dumps({"script": sys.argv[1], "args": []}))' "$1")"
+}
+wait_for 10 webdriver GET /status || fail "WebDriver did not start"
+session=$(webdriver POST /session "{\"capabilities\": {\"alwaysMatch\": {\"webkitgtk:browserOptions\":
+  {\"binary\": \"$here/../whole_app/app_wrapper.sh\", \"args\": [\"--automation\"]}}}}" |
+  /usr/bin/python3 -c 'import json, sys; print(json.load(sys.stdin)["sessionId"])') ||
+  fail "no WebDriver session on the program"
+app_pid=$(cat "$work/app.pid")
 pids+=("$app_pid")
+# The session showed the window when it attached; start hidden.
+page_run "window.__ZORVANTO_INTERNALS__.invoke('plugin:window|hide', { label: 'popover' }); return true" \
+  >/dev/null || fail "could not hide the popover"
 wait_for 20 registered || fail "the item did not register with the extension's watcher"
 wait_for 20 icon_box || fail "the item is not on the panel"
 step "registered: $(/usr/bin/python3 "$sni" items); on the panel at $(icon_box)"
@@ -170,3 +195,30 @@ step "\"Open Zorvanto\": popover at $px,$py ${pw}x$ph; item centre x $ix, panel 
 [ $((py - panel_bottom)) -ge 0 ] && [ $((py - panel_bottom)) -le 1 ] || fail "the popover is not under the panel"
 [ $((px + pw)) -le 1280 ] || fail "the popover is off the monitor"
 step "the item came back and the host's menu hides the popover"
+
+# A timer runs: the running time beside the disc. The user signs out, and the
+# label goes; a timer runs again, and the time is back. The extension compares
+# each new label with the one it holds: it must hold one from the start.
+tray_timer() {  # tray_timer STARTED_AT_MS|null SIGNED_IN: what the page tells the shell
+  page_run "window.__ZORVANTO_INTERNALS__.invoke('set_tray_timer', { startedAtMs: $1, baseSecs: 0,
+    label: 'Website redesign', signedIn: $2 }); return true" >/dev/null
+}
+label_text() {
+  shell_eval "(() => { const i = ($icon_js)[0]; return i && i._label && i._label.get_stage() ? i._label.text : ''; })()"
+}
+shows_time() { label_text | grep -Eqx '0:0[0-9]'; }
+shows_no_time() { [ -z "$(label_text)" ]; }
+disc_only=$(icon_box)
+tray_timer 'Date.now() - 65000' true || fail "could not start the tray's timer"
+wait_for 10 shows_time || fail "no running time on the panel (label \"$(label_text)\")"
+read -r _ _ running_width _ < <(icon_box)
+read -r _ _ disc_width _ <<<"$disc_only"
+[ "$running_width" -gt "$disc_width" ] || fail "the label took the disc's place: $running_width wide"
+step "running: \"$(label_text)\" beside the disc, the item $disc_width then $running_width wide"
+tray_timer null false || fail "could not sign the tray out"
+wait_for 10 shows_no_time || fail "the time stayed after signing out (label \"$(label_text)\")"
+tray_timer 'Date.now() - 125000' true || fail "could not start the tray's timer again"
+wait_for 10 shows_time || fail "no running time after starting again (label \"$(label_text)\")"
+step "signed out: no label; running again: \"$(label_text)\""
+if grep -n 'Argument two may not be null' "$work/shell.log"; then fail "the extension failed on a label change"; fi
+step "no label errors in the shell's log"

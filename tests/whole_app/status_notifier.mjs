@@ -59,10 +59,9 @@ await scenario(async () => {
   assert.equal(first.Title, 'Zorvanto');
   assert.equal(first.Status, 'Active');
   assert.equal(first.ToolTip[2], 'Zorvanto \u2014 no timer running');
-  // Nothing runs and nothing is there to continue: no label beside the disc, not
-  // even an empty one (some panels put any label in place of the icon).
-  assert.equal(first.XAyatanaLabel, undefined);
-  assert.equal(first.XAyatanaLabelGuide, undefined);
+  // Nothing runs and nothing is there to continue: an empty label beside the disc.
+  assert.equal(first.XAyatanaLabel, '');
+  assert.equal(first.XAyatanaLabelGuide, '');
   assert.equal(first.ItemIsMenu, false);
   assert.deepEqual(first.IconPixmap, [16, 22, 24, 32, 48].map((n) => [n, n, n * n * 4]));
   step(`registered as ${first.bus_name}, label "${first.XAyatanaLabel}", tooltip "${first.ToolTip[2]}"`);
