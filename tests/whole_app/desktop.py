@@ -16,6 +16,8 @@
                                 each of its children, read over AT-SPI
   desktop.py cover X Y W H MS   a magenta window over the area for MS milliseconds
                                 once it is shown, then gone
+  desktop.py xsettings-owner    the window that holds screen 0's XSETTINGS, or
+                                status 1 when no settings manager runs
 """
 import subprocess
 import sys
@@ -107,6 +109,25 @@ def pixel(x, y):
     return 0
 
 
+def xsettings_owner():
+    import ctypes
+    xlib = ctypes.CDLL('libX11.so.6')
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XInternAtom.restype = ctypes.c_ulong
+    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    xlib.XGetSelectionOwner.restype = ctypes.c_ulong
+    xlib.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    display = xlib.XOpenDisplay(None)
+    if not display:
+        return 1
+    owner = xlib.XGetSelectionOwner(display, xlib.XInternAtom(display, b'_XSETTINGS_S0', 0))
+    if not owner:
+        return 1
+    print(hex(owner))
+    return 0
+
+
 def pixels(x, y, w, h):
     picture = Gdk.pixbuf_get_from_window(Gdk.get_default_root_window(), x, y, w, h)
     data = picture.get_pixels()
@@ -190,6 +211,8 @@ if __name__ == '__main__':
         sys.exit(accessible(sys.argv[2]))
     if sys.argv[1] == 'cover':
         sys.exit(cover(*map(int, sys.argv[2:7])))
+    if sys.argv[1] == 'xsettings-owner':
+        sys.exit(xsettings_owner())
     if sys.argv[1] == 'pixel':
         sys.exit(pixel(*map(int, sys.argv[2:4])))
     sys.exit(2)

@@ -1,10 +1,12 @@
 // The status item on MATE's panel (mate-panel and its notification area
-// applet, which is the watcher and the host). Started by run.sh with
-// ZORVANTO_TEST_TRAY=mate-panel.
+// applet, which is the watcher and the host), in a MATE session's settings
+// (mate-settings-daemon's XSETTINGS: button images, a font resolution of
+// 100 dpi). Started by run.sh with ZORVANTO_TEST_TRAY=mate-panel.
 // Usage: mate_panel.mjs WEBDRIVER_PORT APP_WRAPPER ARTIFACT_DIR
 import assert from 'node:assert/strict';
 import {
-  driver, geometry, near, run, scenario, shot, sleep, sniJson, step, tryRun, until, wrapper, xdotool,
+  desktop, driver, geometry, near, run, scenario, shot, signIn, sleep, sniJson, startTimer, step, tryRun, until,
+  wrapper, xdotool,
 } from './harness.mjs';
 
 const props = () => sniJson('props');
@@ -23,10 +25,16 @@ function popover() {
 
 const workTop = () => Number(run('xprop', ['-root', '_NET_WORKAREA']).split('=')[1].split(',')[1]);
 
+// How many pixels of the area's first square are marigold: the running disc.
+const warmDisc = (a) => Number((desktop('colours', ...[a.x, a.y, a.height, a.height].map(String)) ?? '0').split(' ')[0]);
+
 await scenario(async () => {
   await driver.waitUntilReady(10_000);
   await driver.start(wrapper, ['--automation']);
   const item = await until(props, 'the item registered with the watcher', 15_000);
+  // The label is there while it is empty: a host that reads it once and takes
+  // each change from the signal needs a value to compare the change with.
+  assert.equal(item.XAyatanaLabel, '');
   step(`registered as ${item.bus_name}, label "${item.XAyatanaLabel}"`);
 
   // At 0:00 with nothing running the panel shows the disc alone: the area is
@@ -56,5 +64,27 @@ await scenario(async () => {
   near(opened.x, Math.min(1280 - opened.width, Math.max(0, Math.round(pointerX - opened.width / 2))), 'popover x');
   near(opened.y, workTop(), 'popover y');
   step(`click at ${pointerX}: popover at ${opened.x},${opened.y}`);
+
+  // A page pixel is a screen pixel whatever the font resolution: the page
+  // fills the window exactly, and a click where it lays a button out hits it.
+  const view = await driver.execute('return [innerWidth, innerHeight]');
+  assert.deepEqual(view, [opened.width, opened.height], 'the page\'s viewport against its window');
+
+  // Signed in with e-mail and password, from the link-styled button that
+  // brings up that form; a timer started.
+  const search = await signIn();
+  await startTimer(search);
+
+  // Running: the disc beside the running time on the panel.
+  const live = await until(() => {
+    const a = area();
+    return a && a.width > a.height + 10 && warmDisc(a) > 20 ? a : null;
+  }, 'the running disc with the time beside it', 15_000);
+  const label = sniJson('props').XAyatanaLabel;
+  assert.match(label, /^0:0\d$/);
+  const file = shot('item-running', { x: live.x - 4, y: 0, width: live.width + 8, height: live.height }, 4);
+  const read = run('tesseract', [file, '-']).replace(/\s+/g, ' ').trim();
+  assert.match(read, /0[:.]0\d/, `the time on the panel, read "${read}"`);
+  step(`running: ${live.width}x${live.height} on the panel, label "${label}", read "${read}"`);
   console.log('whole app: all checks passed');
 });

@@ -132,6 +132,12 @@ CONF
   none) ;;
   *) fail "unknown ZORVANTO_TEST_WM ${ZORVANTO_TEST_WM}" ;;
 esac
+# Whether an XSETTINGS manager owns the screen's selection and has published its settings.
+xsettings_published() {
+  local owner
+  owner=$(/usr/bin/python3 "$here/desktop.py" xsettings-owner) || return 1
+  xprop -id "$owner" _XSETTINGS_SETTINGS | grep -q '='
+}
 case "${ZORVANTO_TEST_TRAY:-trayer}" in
   trayer)
     start "$work/tray.log" trayer --edge top --align right --widthtype request --height 24 \
@@ -149,8 +155,10 @@ case "${ZORVANTO_TEST_TRAY:-trayer}" in
     ;;
   mate-panel)
     # MATE's default layout (its notification area, out of process, is the
-    # watcher and host). GTK's own settings: buttons show no image beside a
-    # label, so any label the item gives, even an empty one, hides its icon.
+    # watcher and host), with the settings daemon a MATE session runs: it
+    # gives every GTK program MATE's settings over XSETTINGS.
+    start "$work/settings.log" mate-settings-daemon
+    wait_for 15 xsettings_published || fail "the settings daemon published no settings"
     start "$work/tray.log" mate-panel
     wait_for 15 gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
       --method org.freedesktop.DBus.GetNameOwner org.kde.StatusNotifierWatcher ||
