@@ -50,9 +50,9 @@ bool Positioner::move_below_centre(Window& window) const {
   const Monitor& monitor = under ? *under : *own;
   PhysicalSize size = window.outer_size();
   if (beside_item_) {
-    return window.set_position(popover_beside_item({item, monitor_box(monitor), work_box(monitor),
-                                                    size,
-                                                    panel_box(window.reported_content_area(), scale)}));
+    return window.set_position(
+        popover_beside_item({item, monitor_box(monitor), work_box(monitor), size,
+                             panel_box(window.reported_content_area(), scale)}));
   }
   int32_t left = saturating_i32(rect->left);
   int32_t top = saturating_i32(rect->top);

@@ -56,7 +56,8 @@ struct ContentArea {
   bool operator==(const ContentArea&) const = default;
 };
 
-enum class WindowEventKind { Focused, Unfocused };
+// ContentAreaChanged: the page reported another content area for the window.
+enum class WindowEventKind { Focused, Unfocused, ContentAreaChanged };
 
 struct WindowEvent {
   std::string label;

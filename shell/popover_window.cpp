@@ -93,8 +93,15 @@ void hide_popover(platform::App& app) {
 }
 
 void on_window_event(platform::App& app, const platform::WindowEvent& event) {
-  if (event.kind != platform::WindowEventKind::Unfocused || event.label != kPopoverLabel) return;
-  if (platform::Window* popover = app.window(kPopoverLabel)) popover->hide();
+  if (event.label != kPopoverLabel) return;
+  platform::Window* popover = app.window(kPopoverLabel);
+  if (!popover) return;
+  if (event.kind == platform::WindowEventKind::Unfocused) popover->hide();
+  // The panel the placement keeps next to the item moved or changed its size
+  // (the page laid out for the first time, or its content grew or shrank).
+  if (event.kind == platform::WindowEventKind::ContentAreaChanged && popover->is_visible()) {
+    place_popover(app, *popover);
+  }
 }
 
 }  // namespace zorvanto::shell

@@ -38,7 +38,8 @@ std::optional<platform::PhysicalPosition> fallback_popover_position(
     const std::vector<platform::Monitor>& monitors,
     std::optional<platform::ContentArea> panel = std::nullopt);
 
-// Hides the popover when it loses focus.
+// Hides the popover when it loses focus; places a visible one again when its
+// page reports another content area.
 void on_window_event(platform::App& app, const platform::WindowEvent& event);
 
 }  // namespace zorvanto::shell

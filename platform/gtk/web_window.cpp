@@ -326,12 +326,13 @@ void WebWindow::settle_position() {
   // keep to it is the visible panel; the transparent margin may lie on a bar.
   int width = 0, height = 0;
   gtk_window_get_size(GTK_WINDOW(window_), &width, &height);
-  PixelBox panel = panel_box(content_area_, 1.0).value_or(PixelBox{0, 0, double(width), double(height)});
+  PixelBox panel =
+      panel_box(content_area_, 1.0).value_or(PixelBox{0, 0, double(width), double(height)});
   int32_t dx = saturating_i32(std::round(panel.x)), dy = saturating_i32(std::round(panel.y));
   if (std::optional<Monitor> area = wm_usable_area_at(at.x + dx, at.y + dy)) {
-    PhysicalPosition kept =
-        keep_on_monitor(at.x + dx, at.y + dy,
-                        {uint32_t(std::lround(panel.width)), uint32_t(std::lround(panel.height))}, *area);
+    PhysicalPosition kept = keep_on_monitor(
+        at.x + dx, at.y + dy,
+        {uint32_t(std::lround(panel.width)), uint32_t(std::lround(panel.height))}, *area);
     at = {kept.x - dx, kept.y - dy};
   }
   settled_at_ = at;

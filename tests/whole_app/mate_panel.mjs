@@ -4,7 +4,7 @@
 // Usage: mate_panel.mjs WEBDRIVER_PORT APP_WRAPPER ARTIFACT_DIR
 import assert from 'node:assert/strict';
 import {
-  driver, geometry, near, run, scenario, shot, sleep, sniJson, step, tryRun, until, wrapper, xdotool,
+  centredOn, driver, geometry, near, panelOn, settledWindow, run, scenario, shot, sleep, sniJson, step, tryRun, until, wrapper, xdotool,
 } from './harness.mjs';
 
 const props = () => sniJson('props');
@@ -51,10 +51,11 @@ await scenario(async () => {
   xdotool('mousemove', String(pointerX), String(settled.y + Math.floor(settled.height / 2)));
   await sleep(200);
   xdotool('click', '1');
-  const opened = await until(popover, 'the popover after a click on the item');
+  const opened = await settledWindow(popover, 'the popover after a click on the item');
   shot('popover-from-click');
-  near(opened.x, Math.min(1280 - opened.width, Math.max(0, Math.round(pointerX - opened.width / 2))), 'popover x');
-  near(opened.y, workTop(), 'popover y');
-  step(`click at ${pointerX}: popover at ${opened.x},${opened.y}`);
+  const panel = await panelOn(opened);
+  near(panel.left, centredOn(pointerX, panel.width), 'popover panel x');
+  near(panel.top, workTop(), 'popover panel y');
+  step(`click at ${pointerX}: popover at ${opened.x},${opened.y}, its panel ${JSON.stringify(panel)}`);
   console.log('whole app: all checks passed');
 });
