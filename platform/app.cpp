@@ -49,6 +49,10 @@ void App::on_window_event(const WindowEvent& event) {
   }
 }
 
+void App::notify_window_event(const WindowEvent& event) {
+  if (window_event_handler_) window_event_handler_(*this, event);
+}
+
 CommandResult App::dispatch(const PageMessage& message) {
   const std::string& command = message.command;
   if (!message.local_origin) {

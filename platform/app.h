@@ -88,6 +88,8 @@ class App final : public PageHost {
   CommandResult dispatch(const PageMessage& message);
 
  private:
+  // On the main thread already: hands the event to the handler directly.
+  void notify_window_event(const WindowEvent& event);
   friend class AppBuilder;
   std::optional<CommandResult> run_builtin(const PageMessage& message);
 

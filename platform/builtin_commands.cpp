@@ -53,9 +53,11 @@ std::optional<CommandResult> App::run_builtin(const PageMessage& message) {
     if (!area) return CommandResult::failure("invalid args for command " + command);
     Window* window = target_window(*this, message);
     if (!window) return CommandResult::failure("window not found");
+    bool changed = window->reported_content_area() != *area;
     if (!window->set_content_area(*area)) {
       return CommandResult::failure("the window refused the command");
     }
+    if (changed) notify_window_event({window->label(), WindowEventKind::ContentAreaChanged});
     return CommandResult::success();
   }
   if (command == "plugin:window|is_visible") {

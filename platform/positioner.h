@@ -12,20 +12,22 @@ namespace zorvanto::platform {
 // placement of a window below its centre.
 class Positioner {
  public:
-  // `below_item`: the window's top edge goes to the item's bottom edge. Where
-  // nothing keeps windows off the status area (an X tray), a window at the
-  // item's top edge would cover the item itself.
-  explicit Positioner(bool below_item = false) : below_item_(below_item) {}
+  // `beside_item`: the window's visible panel goes next to the item on its
+  // panel's edge (popover_beside_item). Where nothing keeps windows off the
+  // status area (an X tray, a panel at any edge), a window at the item's top
+  // edge would cover the item itself.
+  explicit Positioner(bool beside_item = false) : beside_item_(beside_item) {}
   // Keeps the event's rectangle, in the event's own units.
   void record(const StatusRect& rect);
   std::optional<StatusRect> recorded() const;
   // Moves the window so its top-left is at (L + W div 2 - ww div 2, T), kept
   // inside the monitor under the item's centre (else the window's own monitor);
-  // false without a record, without a monitor for the window, or when refused.
+  // beside the item instead where so constructed. False without a record,
+  // without a monitor for the window, or when refused.
   bool move_below_centre(Window& window) const;
 
  private:
-  bool below_item_;
+  bool beside_item_;
   mutable std::mutex mutex_;
   std::optional<StatusRect> rect_;
 };

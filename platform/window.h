@@ -20,10 +20,19 @@ struct PhysicalSize {
   bool operator==(const PhysicalSize&) const = default;
 };
 
+// The part of a monitor that panels leave to windows.
+struct WorkArea {
+  PhysicalPosition position;
+  PhysicalSize size;
+  bool operator==(const WorkArea&) const = default;
+};
+
 struct Monitor {
   PhysicalPosition position;
   PhysicalSize size;
   double scale_factor = 1.0;
+  // None where the desktop does not say.
+  std::optional<WorkArea> work_area = std::nullopt;
   bool operator==(const Monitor&) const = default;
 };
 
@@ -47,7 +56,8 @@ struct ContentArea {
   bool operator==(const ContentArea&) const = default;
 };
 
-enum class WindowEventKind { Focused, Unfocused };
+// ContentAreaChanged: the page reported another content area for the window.
+enum class WindowEventKind { Focused, Unfocused, ContentAreaChanged };
 
 struct WindowEvent {
   std::string label;
@@ -72,6 +82,8 @@ class Window {
   // Where the window is transparent but nothing composites the screen, it shows
   // and takes input only within this area (none: the whole window).
   virtual bool set_content_area(std::optional<ContentArea> area) = 0;
+  // The area last set, in the window's logical pixels.
+  virtual std::optional<ContentArea> reported_content_area() const = 0;
 };
 
 }  // namespace zorvanto::platform

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "menubar/main_tray.h"
+#include "platform/popover_placement.h"
 #include "platform/positioner.h"
 #include "platform/threads.h"
 
@@ -26,8 +27,8 @@ bool place_popover(platform::App& app, platform::Window& popover) {
   if (!monitors) return false;
   double scale = popover.scale_factor();
   if (!std::isfinite(scale) || scale <= 0) scale = 1.0;
-  std::optional<platform::PhysicalPosition> position =
-      fallback_popover_position(*rect, popover.outer_size(), scale, *monitors);
+  std::optional<platform::PhysicalPosition> position = fallback_popover_position(
+      *rect, popover.outer_size(), scale, *monitors, popover.reported_content_area());
   if (!position) return false;
   popover.set_position(*position);
   return true;
@@ -37,7 +38,7 @@ bool place_popover(platform::App& app, platform::Window& popover) {
 
 std::optional<platform::PhysicalPosition> fallback_popover_position(
     platform::StatusRect rect, platform::PhysicalSize size, double scale,
-    const std::vector<platform::Monitor>& monitors) {
+    const std::vector<platform::Monitor>& monitors, std::optional<platform::ContentArea> panel) {
   if (rect.logical) {
     rect.left *= scale;
     rect.top *= scale;
@@ -48,7 +49,11 @@ std::optional<platform::PhysicalPosition> fallback_popover_position(
   double cy = rect.top + rect.height * 0.5;
   const platform::Monitor* under = platform::monitor_containing(monitors, cx, cy);
   if (!under) return std::nullopt;
-  return platform::keep_on_monitor(cx - size.width * 0.5, rect.top + rect.height, size, *under);
+  return platform::popover_beside_item({{rect.left, rect.top, rect.width, rect.height},
+                                        platform::monitor_box(*under),
+                                        platform::work_box(*under),
+                                        size,
+                                        platform::panel_box(panel, scale)});
 }
 
 platform::Window* popover_window(platform::App& app) { return app.window(kPopoverLabel); }
@@ -88,8 +93,15 @@ void hide_popover(platform::App& app) {
 }
 
 void on_window_event(platform::App& app, const platform::WindowEvent& event) {
-  if (event.kind != platform::WindowEventKind::Unfocused || event.label != kPopoverLabel) return;
-  if (platform::Window* popover = app.window(kPopoverLabel)) popover->hide();
+  if (event.label != kPopoverLabel) return;
+  platform::Window* popover = app.window(kPopoverLabel);
+  if (!popover) return;
+  if (event.kind == platform::WindowEventKind::Unfocused) popover->hide();
+  // The panel the placement keeps next to the item moved or changed its size
+  // (the page laid out for the first time, or its content grew or shrank).
+  if (event.kind == platform::WindowEventKind::ContentAreaChanged && popover->is_visible()) {
+    place_popover(app, *popover);
+  }
 }
 
 }  // namespace zorvanto::shell

@@ -29,13 +29,17 @@ void open_popover(platform::App& app);
 // Hides the popover when it is visible. From any thread.
 void hide_popover(platform::App& app);
 
-// The program's own placement: centred under the item, top edge on its bottom
-// edge, kept inside the monitor under the item's centre; none off every monitor.
+// The program's own placement: the visible panel (`panel`, in the window's
+// logical pixels; none: the whole window) next to the item on its panel's edge,
+// on the monitor under the item's centre (platform::popover_beside_item); none
+// off every monitor.
 std::optional<platform::PhysicalPosition> fallback_popover_position(
     platform::StatusRect rect, platform::PhysicalSize size, double scale,
-    const std::vector<platform::Monitor>& monitors);
+    const std::vector<platform::Monitor>& monitors,
+    std::optional<platform::ContentArea> panel = std::nullopt);
 
-// Hides the popover when it loses focus.
+// Hides the popover when it loses focus; places a visible one again when its
+// page reports another content area.
 void on_window_event(platform::App& app, const platform::WindowEvent& event);
 
 }  // namespace zorvanto::shell

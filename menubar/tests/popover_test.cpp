@@ -119,6 +119,29 @@ TEST_F(Popover, OpenToggles) {
   EXPECT_FALSE(window().visible);
 }
 
+// The page reports its panel once it has laid out, and again as it grows or
+// shrinks: a visible popover is placed again, its panel kept on the bottom panel.
+TEST_F(Popover, PlacedAgainWhenItsPanelChanges) {
+  auto& item = t.add_status_item();
+  item.on_screen = StatusRect{1017, 775, 18, 18};
+  t.desktop->fake_desktop_shell().monitor_list =
+      std::vector<Monitor>{{{0, 0}, {1280, 800}, 1, platform::WorkArea{{0, 0}, {1280, 768}}}};
+  show_popover(*t.app, POPOVER_ATTEMPTS);
+  EXPECT_EQ(window().position, (PhysicalPosition{802, 150}));  // the whole window above the panel
+  window().content_area = platform::ContentArea{34, 24, 380, 336, 13};
+  on_window_event(*t.app, {kPopoverLabel, platform::WindowEventKind::ContentAreaChanged});
+  EXPECT_EQ(window().position, (PhysicalPosition{802, 768 - 336 - 24}));
+  window().content_area = platform::ContentArea{34, 24, 380, 500, 13};
+  on_window_event(*t.app, {kPopoverLabel, platform::WindowEventKind::ContentAreaChanged});
+  EXPECT_EQ(window().position, (PhysicalPosition{802, 768 - 500 - 24}));
+  EXPECT_TRUE(window().visible);
+  // Hidden, it stays where it is until it is shown again.
+  window().visible = false;
+  window().calls.clear();
+  on_window_event(*t.app, {kPopoverLabel, platform::WindowEventKind::ContentAreaChanged});
+  EXPECT_TRUE(window().calls.empty());
+}
+
 TEST_F(Popover, HidesOnFocusLossOfThePopoverOnly) {
   window().visible = true;
   on_window_event(*t.app, {kPopoverLabel, platform::WindowEventKind::Focused});

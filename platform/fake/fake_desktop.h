@@ -56,6 +56,7 @@ class FakeWindow final : public Window {
   bool set_focus() override;
   bool set_position(PhysicalPosition position) override;
   bool set_content_area(std::optional<ContentArea> area) override;
+  std::optional<ContentArea> reported_content_area() const override { return content_area; }
 
   bool visible = false;
   PhysicalSize size{448, 618};

@@ -27,10 +27,11 @@ void ContentShape::on_composited_changed(GdkScreen* /*screen*/, gpointer self) {
 
 void ContentShape::apply() {
   std::vector<PixelSpan> spans;
-  if (area_ && !gdk_screen_is_composited(screen_)) spans = content_region(*area_);
+  if (area_) spans = content_region(*area_);
   // No area, or one without pixels: the whole window, rather than no window at all.
   if (spans.empty()) {
     gtk_widget_shape_combine_region(window_, nullptr);
+    gtk_widget_input_shape_combine_region(window_, nullptr);
     return;
   }
   cairo_region_t* region = cairo_region_create();
@@ -38,7 +39,11 @@ void ContentShape::apply() {
     cairo_rectangle_int_t rectangle{span.x, span.y, span.width, span.height};
     cairo_region_union_rectangle(region, &rectangle);
   }
-  gtk_widget_shape_combine_region(window_, region);
+  // Composited, the margin shows what lies below it and is drawn whole; it
+  // takes no input either way, since it may lie over the status item itself.
+  bool composited = gdk_screen_is_composited(screen_);
+  gtk_widget_shape_combine_region(window_, composited ? nullptr : region);
+  gtk_widget_input_shape_combine_region(window_, region);
   cairo_region_destroy(region);
 }
 

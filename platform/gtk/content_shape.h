@@ -11,8 +11,9 @@ namespace zorvanto::platform::gtk {
 // Where nothing composites the screen, a transparent window's clear pixels are
 // not blended with what lies below: they keep whatever was drawn there last. So
 // while the screen is not composited the window is shaped to the area its page
-// paints, and shows and takes input only there; composited, it keeps its whole
-// rectangle. Follows the screen's compositing as it changes.
+// paints, and shows only there; composited, it is drawn whole. Either way it
+// takes input only there: its margin may lie over the panel and the status item.
+// Follows the screen's compositing as it changes.
 class ContentShape {
  public:
   explicit ContentShape(GtkWidget* window);

@@ -80,6 +80,11 @@ std::optional<std::vector<Monitor>> GtkDesktopShell::monitors() {
     entry.size = {static_cast<uint32_t>(std::max(0, area.width * scale)),
                   static_cast<uint32_t>(std::max(0, area.height * scale))};
     entry.scale_factor = scale;
+    GdkRectangle work;
+    gdk_monitor_get_workarea(monitor, &work);
+    entry.work_area = WorkArea{{work.x * scale, work.y * scale},
+                               {static_cast<uint32_t>(std::max(0, work.width * scale)),
+                                static_cast<uint32_t>(std::max(0, work.height * scale))}};
     list.push_back(entry);
   }
   return list;

@@ -3,6 +3,8 @@
 #include <gdk/gdkx.h>
 #include <malloc.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -15,6 +17,7 @@
 #include "platform/gtk/navigation_policy.h"
 #include "platform/gtk/navigation_rule.h"
 #include "platform/gtk/wm_ipc.h"
+#include "platform/popover_placement.h"
 #include "platform/positioner.h"
 #include "platform/threads.h"
 
@@ -71,12 +74,17 @@ gboolean clear_background(GtkWidget* /*widget*/, cairo_t* cr, gpointer /*data*/)
 }
 
 Monitor to_monitor(GdkMonitor* monitor) {
-  GdkRectangle area;
+  GdkRectangle area, work;
   gdk_monitor_get_geometry(monitor, &area);
+  gdk_monitor_get_workarea(monitor, &work);
   int scale = gdk_monitor_get_scale_factor(monitor);
-  return {{area.x * scale, area.y * scale},
-          {static_cast<uint32_t>(area.width * scale), static_cast<uint32_t>(area.height * scale)},
-          static_cast<double>(scale)};
+  auto physical = [scale](const GdkRectangle& r) {
+    return WorkArea{{r.x * scale, r.y * scale},
+                    {static_cast<uint32_t>(std::max(0, r.width * scale)),
+                     static_cast<uint32_t>(std::max(0, r.height * scale))}};
+  };
+  WorkArea frame = physical(area);
+  return {frame.position, frame.size, static_cast<double>(scale), physical(work)};
 }
 
 }  // namespace
@@ -315,11 +323,18 @@ void WebWindow::settle_position() {
   GdkWindow* gdk_window = gtk_widget_get_window(window_);
   if (!wanted_position_ || !gdk_window || !GDK_IS_X11_WINDOW(gdk_window)) return;
   PhysicalPosition at = *wanted_position_;
-  // sway's bars are no X windows: only sway knows the room they take.
-  if (std::optional<Monitor> area = wm_usable_area_at(at.x, at.y)) {
-    int width = 0, height = 0;
-    gtk_window_get_size(GTK_WINDOW(window_), &width, &height);
-    at = keep_on_monitor(at.x, at.y, {uint32_t(width), uint32_t(height)}, *area);
+  // sway's bars are no X windows: only sway knows the room they take. What must
+  // keep to it is the visible panel; the transparent margin may lie on a bar.
+  int width = 0, height = 0;
+  gtk_window_get_size(GTK_WINDOW(window_), &width, &height);
+  PixelBox panel =
+      panel_box(content_area_, 1.0).value_or(PixelBox{0, 0, double(width), double(height)});
+  int32_t dx = saturating_i32(std::round(panel.x)), dy = saturating_i32(std::round(panel.y));
+  if (std::optional<Monitor> area = wm_usable_area_at(at.x + dx, at.y + dy)) {
+    PhysicalPosition kept = keep_on_monitor(
+        at.x + dx, at.y + dy,
+        {uint32_t(std::lround(panel.width)), uint32_t(std::lround(panel.height))}, *area);
+    at = {kept.x - dx, kept.y - dy};
   }
   settled_at_ = at;
   if (wm_float_window_at(GDK_WINDOW_XID(gdk_window), at)) return;
@@ -327,6 +342,7 @@ void WebWindow::settle_position() {
 }
 
 bool WebWindow::set_content_area(std::optional<ContentArea> area) {
+  content_area_ = area;
   if (shape_) shape_->set_area(area);
   return true;
 }

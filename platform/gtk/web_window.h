@@ -45,6 +45,7 @@ class WebWindow final : public Window {
   bool set_focus() override;
   bool set_position(PhysicalPosition position) override;
   bool set_content_area(std::optional<ContentArea> area) override;
+  std::optional<ContentArea> reported_content_area() const override { return content_area_; }
 
   void send_event(const std::string& event, const Json& payload);
 
@@ -67,6 +68,7 @@ class WebWindow final : public Window {
   std::unique_ptr<PageBridge> bridge_;
   std::unique_ptr<ContentShape> shape_;  // transparent windows only
   std::unique_ptr<DevicePixelZoom> zoom_;
+  std::optional<ContentArea> content_area_;
   // The last position asked for, in the window's own (logical) pixels.
   std::optional<PhysicalPosition> wanted_position_;
   // Where the window was last moved to, and how many more moves it may take.

@@ -19,6 +19,11 @@ class AppDispatch : public ::testing::Test {
       if (command == "echo") return CommandResult::success(args);
       return CommandResult::failure("Command " + command + " not found");
     });
+    builder.on_window_event([this](App&, const WindowEvent& event) {
+      window_events_.push_back(event.label + (event.kind == WindowEventKind::ContentAreaChanged
+                                                  ? " content area"
+                                                  : " focus"));
+    });
     auto outcome = builder.build(
         std::make_shared<config::AppContext>(config::build_app_context(config::AssetTable{})));
     ASSERT_TRUE(outcome.app) << outcome.error;
@@ -32,6 +37,7 @@ class AppDispatch : public ::testing::Test {
 
   fake::FakeDesktop* desktop_ = nullptr;
   std::unique_ptr<App> app_;
+  std::vector<std::string> window_events_;
 };
 
 TEST_F(AppDispatch, AnswersTheVersionAndTheApplicationsOwnCommands) {
@@ -104,6 +110,19 @@ TEST_F(AppDispatch, ContentAreaIsSetOrClearedAndBadAreasRefused) {
     EXPECT_FALSE(call("plugin:window|set_content_area", args).ok) << args.dump();
   }
   EXPECT_EQ(popover->calls, (std::vector<std::string>{"set_content_area", "set_content_area"}));
+}
+
+// The shell places the popover by its panel, so it hears of each change, and only of changes.
+TEST_F(AppDispatch, EachChangedContentAreaIsAWindowEvent) {
+  Json area = {{"x", 34}, {"y", 24}, {"width", 380}, {"height", 275.5}, {"radius", 13}};
+  Json taller = area;
+  taller["height"] = 548;
+  for (const Json& a : {area, area, taller, Json(nullptr), Json(nullptr)}) {
+    ASSERT_TRUE(call("plugin:window|set_content_area", {{"area", a}}).ok);
+  }
+  EXPECT_EQ(window_events_,
+            (std::vector<std::string>{"popover content area", "popover content area",
+                                      "popover content area"}));
 }
 
 TEST_F(AppDispatch, EventsReachOnlySubscribedPages) {

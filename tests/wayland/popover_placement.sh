@@ -94,9 +94,14 @@ for opening in 1 2 3; do
   rect=$(settled) || fail "opening $opening: the popover did not open"
   read -r x y w h <<<"$rect"
   echo "sway popover: opening $opening at $x,$y, ${w}x$h"
-  [ "$y" -eq 28 ] || fail "opening $opening: top at $y, the bar ends at 28"
-  [ "$x" -ge 0 ] && [ $((x + w)) -le 1280 ] || fail "opening $opening: x $x..$((x + w)) leaves the output"
-  [ "$x" -le "$click_x" ] && [ "$click_x" -lt $((x + w)) ] || fail "opening $opening: not under the item at $click_x"
+  # The visible panel lies 34 px into the window at the sides, 24 px at the top
+  # (the page's margin): the panel meets the bar and keeps to the output, the
+  # transparent margin lies on the bar and may lie past the output's edge.
+  [ $((y + 24)) -eq 28 ] || fail "opening $opening: the panel's top at $((y + 24)), the bar ends at 28"
+  [ $((x + 34)) -ge 0 ] && [ $((x + w - 34)) -le 1280 ] ||
+    fail "opening $opening: the panel at x $((x + 34))..$((x + w - 34)) leaves the output"
+  [ $((x + 34)) -le "$click_x" ] && [ "$click_x" -lt $((x + w - 34)) ] ||
+    fail "opening $opening: the panel is not under the item at $click_x"
   [ -z "$first" ] || [ "$rect" = "$first" ] || fail "opening $opening at $rect, the first at $first"
   first=$rect
   activate

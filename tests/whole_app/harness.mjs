@@ -76,6 +76,31 @@ export function geometry(id) {
   };
 }
 
+// The popover's visible panel on the screen, for the popover window's geometry
+// `at`: { left, right, top, bottom, width }.
+export async function panelOn(at) {
+  const r = await driver.execute(
+    "const r = document.querySelector('.poppanel').getBoundingClientRect(); return { top: r.top, bottom: r.bottom, left: r.left, right: r.right };",
+  );
+  return { left: at.x + r.left, right: at.x + r.right, top: at.y + r.top, bottom: at.y + r.bottom, width: r.right - r.left };
+}
+
+// A window once it has stopped moving (it is placed again as its page lays
+// out): `find` answers its geometry, or null while there is none.
+export async function settledWindow(find, what) {
+  let last = null;
+  return until(async () => {
+    await sleep(300);
+    const now = find();
+    const same = now && last && now.x === last.x && now.y === last.y;
+    last = now;
+    return same ? now : null;
+  }, what);
+}
+
+// The left edge of a panel `width` wide centred on x, kept on a screen `screen` wide.
+export const centredOn = (x, width, screen = 1280) => Math.min(screen - width, Math.max(0, Math.round(x - width / 2)));
+
 export const plug = () => windows().find((w) => w.y < 24 && w.height <= 24) ?? null;
 
 export const centre = (box) => [String(Math.round(box.x + box.width / 2)), String(Math.round(box.y + box.height / 2))];

@@ -1,11 +1,16 @@
 // The status item and the popover under i3 with i3bar's tray along the top:
-// the tray's square slot shows the pill's status disc whole, and the popover
-// opens flush under the item, wholly on the screen, at the same place each time.
+// the tray's square slot shows the pill's status disc whole, and the popover's
+// visible panel opens flush under the item at the monitor's right edge, wholly
+// on the screen, at the same place each time. With a tiled window beneath, the
+// pointer's way straight down from the item into the panel never leaves the
+// popover for that window (i3 focuses what the pointer enters, and the
+// popover hides when it loses focus).
 // Run with ZORVANTO_TEST_WM=i3 ZORVANTO_TEST_TRAY=none.
 // Started by run.sh: SCENARIO WEBDRIVER_PORT APP_WRAPPER ARTIFACT_DIR
 import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
 import {
-  appName, closeUp, desktop, driver, geometry, glyph, scenario, shot, sleep, step, tryRun, until, wrapper, xdotool,
+  appName, closeUp, desktop, driver, geometry, glyph, near, scenario, shot, sleep, step, tryRun, until, wrapper, xdotool,
 } from './harness.mjs';
 
 const screenWidth = 1280;
@@ -28,6 +33,20 @@ async function settled() {
   }, 'the popover to open and settle');
 }
 
+const panelRect = () =>
+  driver.execute(
+    "const r = document.querySelector('.poppanel').getBoundingClientRect(); return { top: r.top, bottom: r.bottom, left: r.left, right: r.right };",
+  );
+
+// A plain window for i3 to tile under the bar, as an editor or a terminal would be.
+function tiledWindow() {
+  const script = [
+    'import gi', "gi.require_version('Gtk', '3.0')", 'from gi.repository import Gtk',
+    "w = Gtk.Window(title='tiled-beneath')", "w.connect('destroy', Gtk.main_quit)", 'w.show_all()', 'Gtk.main()',
+  ].join('\n');
+  return spawn('/usr/bin/python3', ['-c', script], { stdio: 'ignore' });
+}
+
 function click(item) {
   xdotool('mousemove', String(item.x + Math.floor(item.width / 2)), String(item.y + Math.floor(item.height / 2)), 'sleep', '0.2', 'click', '1');
 }
@@ -48,22 +67,50 @@ await scenario(async () => {
   assert.ok(glyph(middle).light > 5, 'the play triangle in the middle of the slot');
   step(`the ${item.width}x${item.height} slot shows the disc: the bar in its corners, the triangle in its middle`);
 
-  // Each opening lands at the same place, its top on the item's bottom edge.
-  const openings = [];
-  for (let i = 0; i < 4; i++) {
-    if (popover().mapped) {
+  // The tiled window beneath: i3 gives it the whole screen under the bar.
+  const beneath = tiledWindow();
+  try {
+    // Its title bar, i3's frame, lies above the window itself, right under the bar.
+    const tiled = await until(() => search('--onlyvisible', '--name', '^tiled-beneath$').map(geometry).find((g) => g.mapped), 'the tiled window');
+    step(`a tiled window at ${tiled.x},${tiled.y} ${tiled.width}x${tiled.height}`);
+
+    // Each opening lands at the same place: its visible panel on the screen,
+    // its top on the item's bottom edge, reaching under the item.
+    const openings = [];
+    const itemCentre = item.x + Math.floor(item.width / 2);
+    let panel = null;
+    for (let i = 0; i < 4; i++) {
+      if (popover().mapped) {
+        click(item);
+        await until(() => !popover().mapped, 'the popover to close');
+        await sleep(600); // a second click sooner would be a double click
+      }
       click(item);
-      await until(() => !popover().mapped, 'the popover to close');
-      await sleep(600); // a second click sooner would be a double click
+      const at = await settled();
+      shot(`opened-${i + 1}`);
+      openings.push(at);
+      const rect = await panelRect();
+      panel = { left: at.x + rect.left, right: at.x + rect.right, top: at.y + rect.top, bottom: at.y + rect.bottom };
+      assert.ok(panel.left >= 0 && panel.right <= screenWidth, `opening ${i + 1}: panel at x ${panel.left}..${panel.right}`);
+      near(panel.top, item.y + item.height, `opening ${i + 1}: the panel's top at the item's bottom`);
+      assert.ok(panel.left <= itemCentre && itemCentre < panel.right,
+        `opening ${i + 1}: the panel ${panel.left}..${panel.right} reaches under the item's centre ${itemCentre}`);
+      assert.deepEqual([at.x, at.y], [openings[0].x, openings[0].y], `opening ${i + 1} where the first one was`);
     }
-    click(item);
-    const at = await settled();
-    shot(`opened-${i + 1}`);
-    openings.push(at);
-    assert.ok(at.x >= 0 && at.x + at.width <= screenWidth, `opening ${i + 1} at x ${at.x}, ${at.width} wide`);
-    assert.equal(at.y, item.y + item.height, `opening ${i + 1}: top at ${at.y}, the item's bottom at ${item.y + item.height}`);
-    assert.deepEqual([at.x, at.y], [openings[0].x, openings[0].y], `opening ${i + 1} where the first one was`);
+    step(`4 openings at ${openings[0].x},${openings[0].y} (${openings[0].width}x${openings[0].height}), panel ${JSON.stringify(panel)}`);
+
+    // From the item straight down into the panel, a few pixels at a time.
+    const from = item.y + Math.floor(item.height / 2);
+    for (let y = from; y <= panel.top + 60; y += 3) {
+      xdotool('mousemove', String(itemCentre), String(y));
+      await sleep(20);
+    }
+    await sleep(800);
+    shot('pointer-in-panel');
+    assert.ok(popover().mapped, `the popover stays open with the pointer moved from the item down to ${panel.top + 60}`);
+    step(`the pointer went from ${itemCentre},${from} straight down into the panel: the popover stayed open`);
+  } finally {
+    beneath.kill();
   }
-  step(`4 openings at ${openings[0].x},${openings[0].y} (${openings[0].width}x${openings[0].height}) under the item`);
   console.log('whole app: all checks passed');
 });

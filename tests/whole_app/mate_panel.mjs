@@ -5,8 +5,8 @@
 // Usage: mate_panel.mjs WEBDRIVER_PORT APP_WRAPPER ARTIFACT_DIR
 import assert from 'node:assert/strict';
 import {
-  desktop, driver, geometry, near, run, scenario, shot, signIn, sleep, sniJson, startTimer, step, tryRun, until,
-  wrapper, xdotool,
+  centredOn, desktop, driver, geometry, near, panelOn, run, scenario, settledWindow, shot, signIn, sleep,
+  sniJson, startTimer, step, tryRun, until, wrapper, xdotool,
 } from './harness.mjs';
 
 const props = () => sniJson('props');
@@ -59,11 +59,12 @@ await scenario(async () => {
   xdotool('mousemove', String(pointerX), String(settled.y + Math.floor(settled.height / 2)));
   await sleep(200);
   xdotool('click', '1');
-  const opened = await until(popover, 'the popover after a click on the item');
+  const opened = await settledWindow(popover, 'the popover after a click on the item');
   shot('popover-from-click');
-  near(opened.x, Math.min(1280 - opened.width, Math.max(0, Math.round(pointerX - opened.width / 2))), 'popover x');
-  near(opened.y, workTop(), 'popover y');
-  step(`click at ${pointerX}: popover at ${opened.x},${opened.y}`);
+  const panel = await panelOn(opened);
+  near(panel.left, centredOn(pointerX, panel.width), 'popover panel x');
+  near(panel.top, workTop(), 'popover panel y');
+  step(`click at ${pointerX}: popover at ${opened.x},${opened.y}, its panel ${JSON.stringify(panel)}`);
 
   // A page pixel is a screen pixel whatever the font resolution: the page
   // fills the window exactly, and a click where it lays a button out hits it.

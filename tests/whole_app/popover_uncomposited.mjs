@@ -1,9 +1,9 @@
 // The transparent popover on a screen nothing composites, with trayer and no
-// window manager: it opens fully on the screen under the right-aligned tray,
+// window manager: its panel opens fully on the screen under the right-aligned tray,
 // and once its panel shrinks (sign-in done) the margin shows no stale pixels
 // and takes no clicks. A compositor started at run time gives the window back
-// its whole rectangle (the margin press hides it again); stopping it shapes
-// the window to the panel once more.
+// its whole rectangle to draw, its margin still taking no clicks (it lies over
+// the tray); stopping it shapes the window to the panel once more.
 // Run with ZORVANTO_TEST_WM=none. Started by run.sh: SCENARIO WEBDRIVER_PORT APP_WRAPPER ARTIFACT_DIR
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
@@ -35,7 +35,17 @@ await scenario(async () => {
   await startApp();
   const id = popoverId();
   // Opened from the status item: placed under the tray, all of it on the screen.
+  // The automation session shows the window as it attaches, and the window is
+  // placed again once its page has laid out: let it settle before closing it.
   if (geometry(id).mapped) {
+    let last = null;
+    await until(async () => {
+      await sleep(300);
+      const now = geometry(id);
+      const same = last && now.x === last.x && now.y === last.y;
+      last = now;
+      return same;
+    }, 'the shown popover to settle');
     clickPlug();
     await until(() => !geometry(id).mapped, 'the popover to close');
     await sleep(600); // a second click sooner would be a double click
@@ -45,8 +55,11 @@ await scenario(async () => {
     const g = geometry(id);
     return g.mapped ? g : null;
   }, 'the popover to open');
-  assert.ok(placed.x >= 0 && placed.x + placed.width <= screenWidth, `popover at x ${placed.x}, ${placed.width} wide`);
-  step(`opened at x ${placed.x}: ${placed.x + placed.width} <= ${screenWidth}`);
+  // Its visible panel, not the window's transparent margin, keeps to the screen.
+  const opened = await panelRect();
+  const [left, right] = [placed.x + opened.left, placed.x + opened.right];
+  assert.ok(left >= 0 && right <= screenWidth, `popover at x ${placed.x}, its panel at ${left}..${right}`);
+  step(`opened at x ${placed.x}: its panel at ${left}..${right} <= ${screenWidth}`);
 
   // The password form makes the panel tall; the signed-in picker is shorter.
   await driver.click(await driver.waitFor("//button[normalize-space()='Use email and password']", 15_000));
@@ -89,17 +102,22 @@ await scenario(async () => {
   assert.ok(geometry(id).mapped, 'a click where the panel was is not the popover\'s: it stays open');
   step(`no stale pixels and no clicks where the panel was (band ${JSON.stringify(band)}: "${shown}"), shape ${panelShape}`);
 
-  // A compositor started now: the whole window again, and the margin press hides it.
+  // A compositor started now: the whole window is drawn again, but its margin,
+  // which lies over the tray, still takes no clicks: the item's click hides it.
   const compositor = spawn('xcompmgr', [], { stdio: 'ignore' });
   try {
     await until(() => shapeOf(id) === null, 'the whole window under a compositor');
     clickAt(inBand);
-    await until(() => !geometry(id).mapped, 'the margin press to hide the popover');
-    step('compositor started: the window is whole again and its margin press hides it');
+    await sleep(500);
+    assert.ok(geometry(id).mapped, 'a click in the margin is not the popover\'s under a compositor either');
+    clickPlug();
+    await until(() => !geometry(id).mapped, 'the click on the item under the margin to hide the popover');
+    step('compositor started: the window is drawn whole, its margin takes no clicks, the item\'s click hides it');
   } finally {
     compositor.kill();
   }
   await new Promise((resolve) => (compositor.exitCode !== null ? resolve() : compositor.once('exit', resolve)));
+  await sleep(600); // a second click on the item sooner would be a double click
   clickPlug();
   await until(() => geometry(id).mapped, 'the popover to open');
   await until(() => shapeOf(id) === panelShape, 'the window shaped to its panel once the compositor is gone');

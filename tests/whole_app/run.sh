@@ -7,7 +7,10 @@
 #   SCENARIO WEBDRIVER_PORT APP_WRAPPER ARTIFACT_DIR
 #   ZORVANTO_SCENARIO_TIMEOUT: seconds the scenario may take (default 120)
 #   ZORVANTO_TEST_WM: openbox (default), i3 (with i3bar's tray along the top) or none
-#   ZORVANTO_TEST_TRAY: trayer (default), xfce4-panel or mate-panel (status-notifier hosts) or none
+#   ZORVANTO_TEST_TRAY: trayer (default), xfce4-panel, mate-panel or lxqt-panel (status-notifier
+#     hosts) or none
+#   ZORVANTO_TEST_PANEL_EDGE: Bottom (default, as LXQt ships it), Top, Left or Right: where
+#     lxqt-panel lies
 #   ZORVANTO_TEST_SESSION: x11 (default) or wayland, the session kind the program is told
 #     (it runs on this X display either way, as on XWayland)
 #   ZORVANTO_TEST_PORTAL: none (default), bare (the desktop portal without a global-shortcuts
@@ -160,6 +163,18 @@ case "${ZORVANTO_TEST_TRAY:-trayer}" in
     start "$work/settings.log" mate-settings-daemon
     wait_for 15 xsettings_published || fail "the settings daemon published no settings"
     start "$work/tray.log" mate-panel
+    wait_for 15 gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+      --method org.freedesktop.DBus.GetNameOwner org.kde.StatusNotifierWatcher ||
+      fail "no status notifier watcher"
+    ;;
+  lxqt-panel)
+    # LXQt's panel as LXQt ships it (its session copies the layout into the
+    # user's configuration): at the bottom, with its status notifier plugin as
+    # watcher and host.
+    mkdir -p "$XDG_CONFIG_HOME/lxqt"
+    sed "s/^position=Bottom$/position=${ZORVANTO_TEST_PANEL_EDGE:-Bottom}/" /usr/share/lxqt/panel.conf \
+      >"$XDG_CONFIG_HOME/lxqt/panel.conf"
+    start "$work/tray.log" env QT_QPA_PLATFORM=xcb lxqt-panel
     wait_for 15 gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
       --method org.freedesktop.DBus.GetNameOwner org.kde.StatusNotifierWatcher ||
       fail "no status notifier watcher"

@@ -7,8 +7,8 @@ import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  desktop, driver, entries, here, near, project, run, running, scenario, shot, signIn, sleep, sniJson, startTimer,
-  step, stored, tryRun, until, windows, wrapper, xdotool,
+  centredOn, desktop, driver, entries, here, near, project, run, running, scenario, shot, signIn, sleep, sniJson, startTimer,
+  panelOn, settledWindow, step, stored, tryRun, until, windows, wrapper, xdotool,
 } from './harness.mjs';
 
 const panelHeight = 28;
@@ -93,21 +93,23 @@ await scenario(async () => {
   await driver.execute("window.__ZORVANTO_INTERNALS__.invoke('plugin:window|hide', { label: 'popover' }); return true");
   await until(() => popover() === null, 'the popover hidden');
 
-  // A click on the item: the popover under the pointer, kept on the screen and
-  // under the panel; a second click closes it.
+  // A click on the item: the popover's visible panel under the pointer, kept on
+  // the screen and under the panel; a second click closes it.
   await click(paused, 1);
-  const opened = await until(popover, 'the popover after a click on the item');
+  const opened = await settledWindow(popover, 'the popover after a click on the item');
   shot('popover-from-click');
   const pointerX = paused.x + Math.floor(paused.width / 2);
-  near(opened.x, Math.min(1280 - opened.width, Math.max(0, Math.round(pointerX - opened.width / 2))), 'popover x');
-  near(opened.y, workTop(), 'popover y');
+  const openedPanel = await panelOn(opened);
+  near(openedPanel.left, centredOn(pointerX, openedPanel.width), 'popover panel x');
+  near(openedPanel.top, workTop(), 'popover panel y');
   await click(paused, 1);
   await until(() => popover() === null, 'the second click to close the popover');
   // A host that gives no position: under the panel at the top right.
   sni('call', 'Activate', '0', '0');
-  const fallback = await until(popover, 'the popover after an activation without a position');
-  near(fallback.x, 1280 - fallback.width, 'fallback x');
-  near(fallback.y, workTop(), 'fallback y');
+  const fallback = await settledWindow(popover, 'the popover after an activation without a position');
+  const fallbackPanel = await panelOn(fallback);
+  near(fallbackPanel.right, 1280, 'fallback panel right edge');
+  near(fallbackPanel.top, workTop(), 'fallback panel y');
   sni('call', 'Activate', '0', '0');
   await until(() => popover() === null, 'the popover closed again');
   // A host whose point cannot be where the click was (MATE's panel sends one
@@ -116,10 +118,10 @@ await scenario(async () => {
   xdotool('mousemove', String(pointerX), String(paused.y + Math.floor(paused.height / 2)));
   await sleep(200);
   sni('call', 'Activate', String(farX), '12');
-  const byPointer = await until(popover, 'the popover after an activation far from the pointer');
-  near(byPointer.x, Math.min(1280 - byPointer.width, Math.max(0, Math.round(pointerX - byPointer.width / 2))),
-    'popover x by the pointer');
-  near(byPointer.y, workTop(), 'popover y by the pointer');
+  const byPointer = await settledWindow(popover, 'the popover after an activation far from the pointer');
+  const byPointerPanel = await panelOn(byPointer);
+  near(byPointerPanel.left, centredOn(pointerX, byPointerPanel.width), 'popover panel x by the pointer');
+  near(byPointerPanel.top, workTop(), 'popover panel y by the pointer');
   sni('call', 'Activate', String(farX), '12');
   await until(() => popover() === null, 'the popover closed once more');
   step(`click: popover at ${opened.x},${opened.y}; no position: at ${fallback.x},${fallback.y}; ` +

@@ -1,0 +1,100 @@
+#include "platform/popover_placement.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/positioner.h"
+
+namespace zorvanto::platform {
+namespace {
+
+// The start nearest to `wanted` that keeps a span of `length` within [low, high];
+// a span longer than that starts at `low`.
+double keep_within(double wanted, double length, double low, double high) {
+  return std::max(low, std::min(wanted, high - length));
+}
+
+}  // namespace
+
+PanelEdge panel_edge(const PixelBox& item, const PixelBox& monitor,
+                     const std::optional<PixelBox>& work) {
+  double cx = item.x + item.width * 0.5;
+  double cy = item.y + item.height * 0.5;
+  if (work) {
+    if (cy < work->y) return PanelEdge::Top;
+    if (cy >= work->y + work->height) return PanelEdge::Bottom;
+    if (cx < work->x) return PanelEdge::Left;
+    if (cx >= work->x + work->width) return PanelEdge::Right;
+  }
+  double top = cy - monitor.y, bottom = monitor.y + monitor.height - cy;
+  double left = cx - monitor.x, right = monitor.x + monitor.width - cx;
+  double horizontal = std::min(top, bottom), vertical = std::min(left, right);
+  if (vertical + std::max(item.width, item.height) < horizontal) {
+    return left <= right ? PanelEdge::Left : PanelEdge::Right;
+  }
+  return top <= bottom ? PanelEdge::Top : PanelEdge::Bottom;
+}
+
+PhysicalPosition popover_beside_item(const PopoverLayout& layout) {
+  const PixelBox& item = layout.item;
+  const PixelBox& monitor = layout.monitor;
+  PixelBox panel = layout.panel.value_or(
+      PixelBox{0, 0, double(layout.window.width), double(layout.window.height)});
+  double cx = item.x + item.width * 0.5;
+  double cy = item.y + item.height * 0.5;
+  const std::optional<PixelBox>& work = layout.work;
+  double monitor_right = monitor.x + monitor.width, monitor_bottom = monitor.y + monitor.height;
+
+  double x = 0, y = 0;  // the visible panel's top-left
+  switch (panel_edge(item, monitor, work)) {
+    case PanelEdge::Top: {
+      double line = work && work->y > cy ? work->y : item.y + item.height;
+      x = cx - panel.width * 0.5;
+      y = line;
+      break;
+    }
+    case PanelEdge::Bottom: {
+      double line = work && work->y + work->height <= cy ? work->y + work->height : item.y;
+      x = cx - panel.width * 0.5;
+      y = line - panel.height;
+      break;
+    }
+    case PanelEdge::Left: {
+      double line = work && work->x > cx ? work->x : item.x + item.width;
+      x = line;
+      y = cy - panel.height * 0.5;
+      break;
+    }
+    case PanelEdge::Right: {
+      double line = work && work->x + work->width <= cx ? work->x + work->width : item.x;
+      x = line - panel.width;
+      y = cy - panel.height * 0.5;
+      break;
+    }
+  }
+  x = keep_within(x, panel.width, monitor.x, monitor_right);
+  y = keep_within(y, panel.height, monitor.y, monitor_bottom);
+  return {saturating_i32(std::round(x - panel.x)), saturating_i32(std::round(y - panel.y))};
+}
+
+std::optional<PixelBox> work_box(const Monitor& monitor) {
+  if (!monitor.work_area) return std::nullopt;
+  const WorkArea& work = *monitor.work_area;
+  if (work.size.width == 0 || work.size.height == 0) return std::nullopt;
+  return PixelBox{double(work.position.x), double(work.position.y), double(work.size.width),
+                  double(work.size.height)};
+}
+
+PixelBox monitor_box(const Monitor& monitor) {
+  return {double(monitor.position.x), double(monitor.position.y), double(monitor.size.width),
+          double(monitor.size.height)};
+}
+
+std::optional<PixelBox> panel_box(const std::optional<ContentArea>& area, double scale) {
+  if (!area || !(area->width >= 1 && area->height >= 1)) return std::nullopt;
+  if (!std::isfinite(area->x + area->y + area->width + area->height)) return std::nullopt;
+  if (!std::isfinite(scale) || scale <= 0) scale = 1.0;
+  return PixelBox{area->x * scale, area->y * scale, area->width * scale, area->height * scale};
+}
+
+}  // namespace zorvanto::platform

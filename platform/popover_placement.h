@@ -1,0 +1,55 @@
+#pragma once
+
+#include <optional>
+
+#include "platform/window.h"
+
+namespace zorvanto::platform {
+
+// A rectangle of the desktop in physical pixels.
+struct PixelBox {
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+  bool operator==(const PixelBox&) const = default;
+};
+
+enum class PanelEdge { Top, Bottom, Left, Right };
+
+// The monitor edge along which the panel holding the item lies: the side of the
+// work area beyond which the item's centre lies; where the work area does not
+// tell, the nearest edge, a left or right one only when it is nearer by more
+// than the item's own size (a square item in a corner is taken to be on a
+// horizontal panel, the common kind).
+PanelEdge panel_edge(const PixelBox& item, const PixelBox& monitor,
+                     const std::optional<PixelBox>& work);
+
+struct PopoverLayout {
+  PixelBox item;
+  PixelBox monitor;
+  // The part of the monitor that panels leave to windows, where it is known.
+  std::optional<PixelBox> work;
+  PhysicalSize window;
+  // The visible panel inside the window, from the window's top-left; none: the whole window.
+  std::optional<PixelBox> panel;
+};
+
+// The window's top-left that puts its visible panel next to the item on the
+// panel's edge: under an item on a top panel, above one on a bottom panel,
+// beside one on a left or right panel, meeting the work area's edge where the
+// item lies beyond it (else the item's own edge), centred on the item along
+// the edge. The visible panel stays on the monitor; the window's transparent
+// margin may lie past its edges. Rounded half away from zero, saturated to i32.
+PhysicalPosition popover_beside_item(const PopoverLayout& layout);
+
+// The part of `monitor` the desktop leaves to windows, or none where unknown.
+std::optional<PixelBox> work_box(const Monitor& monitor);
+
+// A monitor's whole area.
+PixelBox monitor_box(const Monitor& monitor);
+
+// A window's content area in physical pixels, or none for one without pixels.
+std::optional<PixelBox> panel_box(const std::optional<ContentArea>& area, double scale);
+
+}  // namespace zorvanto::platform

@@ -1,0 +1,97 @@
+// The popover from the status item on LXQt's panel, at the bottom as LXQt
+// ships it (its status notifier plugin is the watcher and host): a click on
+// the item opens the popover above it, the visible panel's bottom edge on the
+// panel's top edge, centred on the item as far as the monitor allows. With the
+// panel on the left (ZORVANTO_TEST_PANEL_EDGE=Left), beside it instead.
+// Run with ZORVANTO_TEST_TRAY=lxqt-panel. Started by run.sh: SCENARIO WEBDRIVER_PORT APP_WRAPPER ARTIFACT_DIR
+import assert from 'node:assert/strict';
+import {
+  desktop, driver, geometry, near, run, scenario, shot, sleep, sniJson, step, tryRun, until, wrapper, xdotool,
+} from './harness.mjs';
+
+const screen = { width: 1280, height: 800 };
+const workArea = () => {
+  const [x, y, width, height] = run('xprop', ['-root', '_NET_WORKAREA']).split('=')[1].split(',').map(Number);
+  return { x, y, width, height };
+};
+
+function popover() {
+  const found = tryRun('xdotool', ['search', '--onlyvisible', '--name', '^Zorvanto$']) ?? '';
+  const id = found.split(/\s+/).find(Boolean);
+  return id ? geometry(id) : null;
+}
+
+// The panel's strip of the screen: what the work area leaves out, on one edge.
+function panelStrip(work) {
+  if (work.y + work.height < screen.height) {
+    return { edge: 'bottom', x: 0, y: work.y + work.height, width: screen.width, height: screen.height - work.y - work.height };
+  }
+  if (work.x > 0) return { edge: 'left', x: 0, y: 0, width: work.x, height: screen.height };
+  return null;
+}
+
+// The item on the panel: the paused glyph's light pixels in the panel's strip.
+function itemOnPanel(strip) {
+  const rows = (desktop('pixels', ...[strip.x, strip.y, strip.width, strip.height].map(String)) ?? '').trim().split('\n');
+  const xs = [], ys = [];
+  rows.forEach((row, dy) => row.split(' ').forEach((pixel, dx) => {
+    const [r, g, b] = pixel.split(',').map(Number);
+    if (Math.min(r, g, b) > 200) { xs.push(strip.x + dx); ys.push(strip.y + dy); }
+  }));
+  if (xs.length < 5) return null;
+  const mean = (v) => Math.round(v.reduce((a, b) => a + b, 0) / v.length);
+  return { x: mean(xs), y: mean(ys), top: Math.min(...ys), right: Math.max(...xs) };
+}
+
+const panelRect = () =>
+  driver.execute(
+    "const r = document.querySelector('.poppanel').getBoundingClientRect(); return { top: r.top, bottom: r.bottom, left: r.left, right: r.right };",
+  );
+
+await scenario(async () => {
+  await driver.waitUntilReady(10_000);
+  await driver.start(wrapper, ['--automation']);
+  await until(() => sniJson('props'), 'the item registered with the watcher', 15_000);
+  await driver.waitFor("//button[normalize-space()='Use email and password']", 15_000);
+  const work = workArea();
+  const strip = panelStrip(work);
+  assert.ok(strip, `a panel at the bottom or on the left: work area ${JSON.stringify(work)}`);
+  // The labels on the left panel's other buttons are light too: the item is in its lower half.
+  const searched = strip.edge === 'left' ? { ...strip, y: screen.height / 2, height: screen.height / 2 } : { ...strip, x: screen.width / 2, width: screen.width / 2 };
+  const item = await until(() => itemOnPanel(searched), 'the item on the panel', 15_000);
+  step(`the panel on the ${strip.edge} edge (${JSON.stringify(strip)}), the item at ${item.x},${item.y}`);
+
+  // The automation session showed the window when it attached; start hidden.
+  await driver.execute("window.__ZORVANTO_INTERNALS__.invoke('plugin:window|hide', { label: 'popover' }); return true");
+  await until(() => popover() === null, 'the popover hidden');
+
+  xdotool('mousemove', String(item.x), String(item.y), 'sleep', '0.2', 'click', '1');
+  let last = null;
+  const at = await until(async () => {
+    await sleep(300);
+    const now = popover();
+    const same = now && last && now.x === last.x && now.y === last.y;
+    last = now;
+    return same ? now : null;
+  }, 'the popover to open and settle');
+  shot('opened');
+  const rect = await panelRect();
+  const panel = { left: at.x + rect.left, right: at.x + rect.right, top: at.y + rect.top, bottom: at.y + rect.bottom };
+  step(`window at ${at.x},${at.y} ${at.width}x${at.height}; its panel ${JSON.stringify(panel)}`);
+
+  const width = panel.right - panel.left, height = panel.bottom - panel.top;
+  const centred = (at, length, room) => Math.min(room - length, Math.max(0, at - length / 2));
+  if (strip.edge === 'bottom') {
+    near(panel.bottom, strip.y, "the visible panel's bottom on the panel's top");
+    assert.ok(panel.bottom <= item.top, `the panel ends above the item (${panel.bottom} > ${item.top})`);
+    near(panel.left, centred(item.x, width, screen.width), 'the panel centred on the item within the monitor');
+    assert.ok(panel.top >= 0, `the panel on the monitor: top at ${panel.top}`);
+    step('the visible panel sits on the panel, above the item and centred on it');
+  } else {
+    near(panel.left, strip.width, "the visible panel's left edge on the panel's right edge");
+    assert.ok(panel.left > item.right, `the panel starts right of the item (${panel.left} <= ${item.right})`);
+    near(panel.top, centred(item.y, height, screen.height), 'the panel centred on the item within the monitor');
+    step('the visible panel sits beside the panel, right of the item and centred on it');
+  }
+  console.log('whole app: all checks passed');
+});
