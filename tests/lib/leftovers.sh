@@ -23,6 +23,11 @@ mounted() {
   done | sort -ru
 }
 
+# A server the last suite's xvfb-run signalled may still be on its way out.
+for _ in $(seq 50); do
+  [ -z "$(marked)" ] && break
+  sleep 0.1
+done
 processes=$(marked)
 mounts=$(mounted "$@")
 [ -z "$processes" ] && [ -z "$mounts" ] && exit 0
