@@ -37,9 +37,10 @@ session_mounts() {  # session_mounts WORK_DIR
   awk -v dir="$1" 'index($2 "/", dir "/") == 1 { print $2 }' /proc/self/mounts | sort -r
 }
 
-# Ends what the session started and did not end itself (a bus's activated
-# services: the desktop portal's document portal outlives its bus and keeps a FUSE
-# file system mounted in the runtime folder), then removes WORK_DIR. Fails when
+# Ends what the session started and the suite did not end itself: a session bus
+# that is not the suite's child (GLib's autolaunch starts one) and what a bus
+# activated (the desktop portal's document portal, which keeps a FUSE file system
+# mounted in the runtime folder while it runs); then removes WORK_DIR. Fails when
 # something stays.
 end_session() {  # end_session WORK_DIR
   local dir=$1 left mount
