@@ -22,17 +22,28 @@ ended() { ! kill -0 "$1" 2>/dev/null; }
 port_open && fail "port $port is taken: another backend runs"
 work=$(mktemp -d)
 chmod 755 "$work" # the database runs as its own user when this runs as root
-trap 'end_session "$work"' EXIT
+bus=""
+trap '[ -z "$bus" ] || kill "$bus" 2>/dev/null; end_session "$work"' EXIT
 isolate_home "$work" # the backend keeps its database under XDG_DATA_HOME
 mkdir -m 755 "$XDG_DATA_HOME"
 pgdata="$XDG_DATA_HOME/zorvanto-backend/pgdata"
 
+# A session bus, as a desktop has; without one GLib may autolaunch a bus that
+# stays as long as the display.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
+dbus-daemon --session --nofork --nopidfile --address="$DBUS_SESSION_BUS_ADDRESS" >"$work/dbus.log" 2>&1 &
+bus=$!
+wait_for 5 test -S "$XDG_RUNTIME_DIR/bus" || fail "no session bus"
+
 # run_and_end NAME: scripts/run up to the program's start, then ended as NAME says.
+# What it starts carries a work folder of its own (a folder in the session's), so
+# what the session bus activates for the program is not counted as left by it.
 run_and_end() {
-  local name=$1 runner app database status=0 left
+  local name=$1 mark runner app database status=0 left
+  mark="$work/run-$((++runs))"
   # As from a terminal: a process group of its own, and INT not ignored (as bash
   # makes it for what it starts in the background).
-  (trap - INT; exec setsid bash "$root/scripts/run" >"$work/run.log" 2>&1) &
+  (trap - INT; ZORVANTO_TEST_WORK=$mark exec setsid bash "$root/scripts/run" >"$work/run.log" 2>&1) &
   runner=$!
   wait_for 300 grep -q '^demo account' "$work/run.log" ||
     { cat "$work/run.log" >&2; fail "$name: the backend did not start"; }
@@ -49,7 +60,7 @@ run_and_end() {
   esac
   wait_for 60 ended "$runner" || fail "$name: scripts/run did not end"
   wait "$runner" || status=$?
-  left=$(session_processes "$work")
+  left=$(session_processes "$mark")
   if [ -n "$left" ]; then
     # shellcheck disable=SC2086 # one pid a word
     ps -o pid=,user=,args= -p "$(echo $left | tr ' ' ,)" >&2
@@ -61,6 +72,7 @@ run_and_end() {
   echo "scripts/run: $name: it ended with status $status, the backend and its database with it"
 }
 
+runs=0
 run_and_end "the program quits"
 run_and_end "the program crashes"
 run_and_end "a TERM to scripts/run"
