@@ -26,7 +26,7 @@ cleanup() {
   # WebDriver started the program; it may have started before the session failed.
   if [ -s "$work/app.pid" ]; then kill "$(cat "$work/app.pid")" 2>/dev/null || true; fi
   stop_started "$1" "$work" 25
-  rm -rf "$work"
+  end_session "$work"
   exit "$1"
 }
 trap 'cleanup $?' EXIT

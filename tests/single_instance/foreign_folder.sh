@@ -35,6 +35,8 @@ starts_and_answers() {
 }
 
 build_dir=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
 if [ "${2:-}" = "--private-tmp" ]; then  # case 2, inside its mount namespace
   work=$3
   isolate_home "$work"
@@ -48,9 +50,8 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 0
 fi
 
-# Outside /tmp, which case 2 replaces.
 work=$(mktemp -d -p "$build_dir" foreign-folder.XXXXXX)
-trap 'rm -rf "$work"' EXIT
+trap 'end_session "$work"' EXIT
 chmod 755 "$work"
 
 # 1. The runtime folder is shared, and the other user was first.
@@ -61,17 +62,26 @@ chmod 755 "$work"
   starts_and_answers "runtime folder" "$XDG_RUNTIME_DIR/zorvanto"
 )
 
-# 2. A private /tmp that keeps the X server's sockets and authority.
-mkdir -p "$work/tmp-case" "$work/x11"
+# 2. A private /tmp: a fresh tmpfs, made ready beside the work folder and then moved
+# over /tmp, with the X server's sockets and whatever this run needs from the
+# machine's /tmp (the checkout or the build may live there).
+mkdir -p "$work/tmp-case" "$work/private-tmp"
 if [ -n "${XAUTHORITY:-}" ]; then
   cp "$XAUTHORITY" "$work/Xauthority"
   export XAUTHORITY="$work/Xauthority"
 fi
 unshare -m sh -c '
+  set -e
+  new=$1 script=$2 build=$3 case_dir=$4
+  shift 4
   mount --make-rprivate /
-  mount --bind /tmp/.X11-unix "$1/x11"
-  mount -t tmpfs -o mode=1777 tmpfs /tmp
-  mkdir /tmp/.X11-unix
-  mount --bind "$1/x11" /tmp/.X11-unix
-  exec bash "$2" "$3" --private-tmp "$1/tmp-case"' sh "$work" "$0" "$build_dir"
+  mount -t tmpfs -o mode=1777 tmpfs "$new"
+  for kept in /tmp/.X11-unix "$@"; do
+    case $kept in
+      /tmp/*) mkdir -p "$new${kept#/tmp}"; mount --bind "$kept" "$new${kept#/tmp}" ;;
+    esac
+  done
+  mount --move "$new" /tmp
+  exec env -u TMPDIR bash "$script" "$build" --private-tmp "$case_dir"' \
+  sh "$work/private-tmp" "$here/$(basename "$0")" "$build_dir" "$work/tmp-case" "$root" "$build_dir"
 echo "foreign folder: passed"

@@ -18,7 +18,7 @@ work=$(mktemp -d)
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
+  end_session "$work"
 }
 trap cleanup EXIT
 

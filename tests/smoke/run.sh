@@ -14,7 +14,7 @@ driver_pid=""
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
   [ -n "$driver_pid" ] && kill "$driver_pid" 2>/dev/null || true
-  rm -rf "$work"
+  end_session "$work"
 }
 trap cleanup EXIT
 

@@ -2,6 +2,10 @@
 # The real binary in a Wayland session: a headless Wayland compositor runs beside
 # the X display, as XWayland runs beside a Wayland desktop. The program must come
 # up on X11 there, and say in one line what is missing when no X display exists.
+# The session has a bus of its own, started as a desktop session's bus is (detached,
+# as GLib's autolaunch or the user's service manager start it): the program's portal
+# probe starts the desktop portal there, which starts the document portal with its
+# FUSE mount in the runtime folder. end_session ends all of that.
 # Usage: wayland.sh BUILD_DIR   (run under xvfb-run)
 set -euo pipefail
 # shellcheck source=../lib/session.sh
@@ -14,7 +18,7 @@ compositor_pid=""
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
   [ -n "$compositor_pid" ] && kill "$compositor_pid" 2>/dev/null || true
-  rm -rf "$work"
+  end_session "$work"
 }
 trap cleanup EXIT
 
@@ -23,6 +27,9 @@ isolate_home "$work"
 fail() { echo "wayland: FAILED: $*" >&2; exit 1; }
 
 [ -n "${DISPLAY:-}" ] || fail "no X display: run under xvfb-run"
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
+dbus-daemon --session --fork --nopidfile --address="$DBUS_SESSION_BUS_ADDRESS" >"$work/dbus.log" 2>&1
+wait_for 5 test -S "$XDG_RUNTIME_DIR/bus" || fail "no session bus"
 weston --backend=headless-backend.so --socket=wayland-test --idle-time=0 --no-config \
   >"$work/compositor.log" 2>&1 &
 compositor_pid=$!

@@ -15,7 +15,7 @@ sway_session() {
     chown nobody:nogroup "$outer"
     ZORVANTO_WAYLAND_INNER="$outer" setpriv --reuid=nobody --regid=nogroup --clear-groups \
       bash "$script" "$build_dir" || status=$?
-    rm -rf "$outer"
+    end_session "$outer"
     exit "$status"
   fi
   work=${ZORVANTO_WAYLAND_INNER:-$(mktemp -d)}
@@ -49,7 +49,7 @@ CONF
 
 sway_stop() {
   stop_started "$1" "$work" 20
-  [ -n "${ZORVANTO_WAYLAND_INNER:-}" ] || rm -rf "$work"
+  [ -n "${ZORVANTO_WAYLAND_INNER:-}" ] || end_session "$work"
   exit "$1"
 }
 

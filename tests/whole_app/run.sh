@@ -61,7 +61,7 @@ cleanup() {
   if [ "$status" != 0 ]; then
     for log in "$work"/*.log; do echo "--- $(basename "$log")" >&2; tail -n 30 "$log" >&2; done
   fi
-  rm -rf "$work"
+  end_session "$work"
   exit "$status"
 }
 trap cleanup EXIT
