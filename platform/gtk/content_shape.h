@@ -25,11 +25,13 @@ class ContentShape {
 
  private:
   static void on_composited_changed(GdkScreen* screen, gpointer self);
+  static gboolean on_mapped(GtkWidget* widget, GdkEvent* event, gpointer self);
   void apply();
 
   GtkWidget* window_;
   GdkScreen* screen_;
   gulong composited_handler_ = 0;
+  gulong map_handler_ = 0;
   std::optional<ContentArea> area_;
 };
 
