@@ -144,8 +144,13 @@ export function pointerAway() {
 export async function tooltip(name) {
   const item = plug();
   pointerAway();
-  xdotool('mousemove', String(item.x + 2), String(item.y + item.height / 2));
-  xdotool('mousemove', ...centre(item));
+  // Onto the plug and across it in small steps, as a hand moves a mouse: GTK
+  // was seen to start no tooltip after just two jumps of the pointer there.
+  const y = String(Math.round(item.y + item.height / 2));
+  for (let x = item.x + 2; x <= item.x + Math.round(item.width / 2); x += 4) {
+    xdotool('mousemove', String(x), y);
+    await sleep(20);
+  }
   const text = await until(() => {
     const tip = windows().find((w) => w.y >= item.y + item.height && w.height < 100);
     if (!tip) return null;
