@@ -6,15 +6,6 @@
 #include "platform/positioner.h"
 
 namespace zorvanto::platform {
-namespace {
-
-// The start nearest to `wanted` that keeps a span of `length` within [low, high];
-// a span longer than that starts at `low`.
-double keep_within(double wanted, double length, double low, double high) {
-  return std::max(low, std::min(wanted, high - length));
-}
-
-}  // namespace
 
 PanelEdge panel_edge(const PixelBox& item, const PixelBox& monitor,
                      const std::optional<PixelBox>& work) {

@@ -17,12 +17,14 @@ int32_t saturating_i32(double value) {
   return static_cast<int32_t>(value);
 }
 
+double keep_within(double wanted, double length, double low, double high) {
+  return std::max(low, std::min(wanted, high - length));
+}
+
 PhysicalPosition keep_on_monitor(double x, double y, PhysicalSize size, const Monitor& monitor) {
   double mx = monitor.position.x, my = monitor.position.y;
-  double high_x = std::max(mx + monitor.size.width - size.width, mx);
-  double high_y = std::max(my + monitor.size.height - size.height, my);
-  return {saturating_i32(std::round(std::min(high_x, std::max(mx, x)))),
-          saturating_i32(std::round(std::min(high_y, std::max(my, y))))};
+  return {saturating_i32(std::round(keep_within(x, size.width, mx, mx + monitor.size.width))),
+          saturating_i32(std::round(keep_within(y, size.height, my, my + monitor.size.height)))};
 }
 
 void Positioner::record(const StatusRect& rect) {

@@ -32,6 +32,10 @@ class Positioner {
   std::optional<StatusRect> rect_;
 };
 
+// The start nearest to `wanted` that keeps a span of `length` within [low, high];
+// a span longer than that starts at `low`.
+double keep_within(double wanted, double length, double low, double high);
+
 // The top-left nearest to (x, y) that keeps a window of `size` inside
 // `monitor`; on a monitor smaller than the window, the window's left or top edge
 // goes to the monitor's. Rounded half away from zero and saturated to i32.

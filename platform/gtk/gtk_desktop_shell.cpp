@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "config/app_context.h"
+#include "platform/gtk/gdk_monitors.h"
 #include "platform/gtk/xdg_autostart.h"
 
 namespace zorvanto::platform::gtk {
@@ -67,27 +68,7 @@ std::optional<std::string> GtkDesktopShell::executable_path() { return running_e
 std::optional<std::vector<Monitor>> GtkDesktopShell::monitors() {
   GdkDisplay* display = gdk_display_get_default();
   if (!display) return std::nullopt;
-  std::vector<Monitor> list;
-  int count = gdk_display_get_n_monitors(display);
-  for (int i = 0; i < count; ++i) {
-    GdkMonitor* monitor = gdk_display_get_monitor(display, i);
-    if (!monitor) continue;
-    GdkRectangle area;
-    gdk_monitor_get_geometry(monitor, &area);
-    int scale = gdk_monitor_get_scale_factor(monitor);
-    Monitor entry;
-    entry.position = {area.x * scale, area.y * scale};
-    entry.size = {static_cast<uint32_t>(std::max(0, area.width * scale)),
-                  static_cast<uint32_t>(std::max(0, area.height * scale))};
-    entry.scale_factor = scale;
-    GdkRectangle work;
-    gdk_monitor_get_workarea(monitor, &work);
-    entry.work_area = WorkArea{{work.x * scale, work.y * scale},
-                               {static_cast<uint32_t>(std::max(0, work.width * scale)),
-                                static_cast<uint32_t>(std::max(0, work.height * scale))}};
-    list.push_back(entry);
-  }
-  return list;
+  return display_monitors(display);
 }
 
 }  // namespace zorvanto::platform::gtk

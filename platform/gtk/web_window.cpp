@@ -3,7 +3,6 @@
 #include <gdk/gdkx.h>
 #include <malloc.h>
 
-#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -14,6 +13,7 @@
 #include "platform/gtk/automation.h"
 #include "platform/gtk/bench_probe.h"
 #include "platform/gtk/emoji_chooser_keys.h"
+#include "platform/gtk/gdk_monitors.h"
 #include "platform/gtk/navigation_policy.h"
 #include "platform/gtk/navigation_rule.h"
 #include "platform/gtk/wm_ipc.h"
@@ -71,20 +71,6 @@ gboolean clear_background(GtkWidget* /*widget*/, cairo_t* cr, gpointer /*data*/)
   cairo_paint(cr);
   cairo_restore(cr);
   return FALSE;
-}
-
-Monitor to_monitor(GdkMonitor* monitor) {
-  GdkRectangle area, work;
-  gdk_monitor_get_geometry(monitor, &area);
-  gdk_monitor_get_workarea(monitor, &work);
-  int scale = gdk_monitor_get_scale_factor(monitor);
-  auto physical = [scale](const GdkRectangle& r) {
-    return WorkArea{{r.x * scale, r.y * scale},
-                    {static_cast<uint32_t>(std::max(0, r.width * scale)),
-                     static_cast<uint32_t>(std::max(0, r.height * scale))}};
-  };
-  WorkArea frame = physical(area);
-  return {frame.position, frame.size, static_cast<double>(scale), physical(work)};
 }
 
 }  // namespace
@@ -262,14 +248,7 @@ std::optional<Monitor> WebWindow::current_monitor() const {
 }
 
 std::vector<Monitor> WebWindow::available_monitors() const {
-  GdkDisplay* display = gtk_widget_get_display(window_);
-  std::vector<Monitor> monitors;
-  for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
-    if (GdkMonitor* monitor = gdk_display_get_monitor(display, i)) {
-      monitors.push_back(to_monitor(monitor));
-    }
-  }
-  return monitors;
+  return display_monitors(gtk_widget_get_display(window_));
 }
 
 bool WebWindow::show() {
