@@ -10,7 +10,8 @@
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import {
-  appName, closeUp, desktop, driver, geometry, glyph, near, scenario, shot, sleep, step, tryRun, until, wrapper, xdotool,
+  appName, closeUp, desktop, driver, geometry, glyph, near, panelOn, scenario, shot, sleep, step, tryRun, until, wrapper,
+  xdotool,
 } from './harness.mjs';
 
 const screenWidth = 1280;
@@ -32,11 +33,6 @@ async function settled() {
     return same ? now : null;
   }, 'the popover to open and settle');
 }
-
-const panelRect = () =>
-  driver.execute(
-    "const r = document.querySelector('.poppanel').getBoundingClientRect(); return { top: r.top, bottom: r.bottom, left: r.left, right: r.right };",
-  );
 
 // A plain window for i3 to tile under the bar, as an editor or a terminal would be.
 function tiledWindow() {
@@ -89,8 +85,7 @@ await scenario(async () => {
       const at = await settled();
       shot(`opened-${i + 1}`);
       openings.push(at);
-      const rect = await panelRect();
-      panel = { left: at.x + rect.left, right: at.x + rect.right, top: at.y + rect.top, bottom: at.y + rect.bottom };
+      panel = await panelOn(at);
       assert.ok(panel.left >= 0 && panel.right <= screenWidth, `opening ${i + 1}: panel at x ${panel.left}..${panel.right}`);
       near(panel.top, item.y + item.height, `opening ${i + 1}: the panel's top at the item's bottom`);
       assert.ok(panel.left <= itemCentre && itemCentre < panel.right,

@@ -6,7 +6,8 @@
 // Run with ZORVANTO_TEST_TRAY=lxqt-panel. Started by run.sh: SCENARIO WEBDRIVER_PORT APP_WRAPPER ARTIFACT_DIR
 import assert from 'node:assert/strict';
 import {
-  desktop, driver, geometry, near, run, scenario, shot, sleep, sniJson, step, tryRun, until, wrapper, xdotool,
+  centredOn, desktop, driver, geometry, near, panelOn, run, scenario, settledWindow, shot, sniJson, step, tryRun, until,
+  wrapper, xdotool,
 } from './harness.mjs';
 
 const screen = { width: 1280, height: 800 };
@@ -43,11 +44,6 @@ function itemOnPanel(strip) {
   return { x: mean(xs), y: mean(ys), top: Math.min(...ys), right: Math.max(...xs) };
 }
 
-const panelRect = () =>
-  driver.execute(
-    "const r = document.querySelector('.poppanel').getBoundingClientRect(); return { top: r.top, bottom: r.bottom, left: r.left, right: r.right };",
-  );
-
 await scenario(async () => {
   await driver.waitUntilReady(10_000);
   await driver.start(wrapper, ['--automation']);
@@ -66,31 +62,22 @@ await scenario(async () => {
   await until(() => popover() === null, 'the popover hidden');
 
   xdotool('mousemove', String(item.x), String(item.y), 'sleep', '0.2', 'click', '1');
-  let last = null;
-  const at = await until(async () => {
-    await sleep(300);
-    const now = popover();
-    const same = now && last && now.x === last.x && now.y === last.y;
-    last = now;
-    return same ? now : null;
-  }, 'the popover to open and settle');
+  const at = await settledWindow(popover, 'the popover to open and settle');
   shot('opened');
-  const rect = await panelRect();
-  const panel = { left: at.x + rect.left, right: at.x + rect.right, top: at.y + rect.top, bottom: at.y + rect.bottom };
+  const panel = await panelOn(at);
   step(`window at ${at.x},${at.y} ${at.width}x${at.height}; its panel ${JSON.stringify(panel)}`);
 
   const width = panel.right - panel.left, height = panel.bottom - panel.top;
-  const centred = (at, length, room) => Math.min(room - length, Math.max(0, at - length / 2));
   if (strip.edge === 'bottom') {
     near(panel.bottom, strip.y, "the visible panel's bottom on the panel's top");
     assert.ok(panel.bottom <= item.top, `the panel ends above the item (${panel.bottom} > ${item.top})`);
-    near(panel.left, centred(item.x, width, screen.width), 'the panel centred on the item within the monitor');
+    near(panel.left, centredOn(item.x, width, screen.width), 'the panel centred on the item within the monitor');
     assert.ok(panel.top >= 0, `the panel on the monitor: top at ${panel.top}`);
     step('the visible panel sits on the panel, above the item and centred on it');
   } else {
     near(panel.left, strip.width, "the visible panel's left edge on the panel's right edge");
     assert.ok(panel.left > item.right, `the panel starts right of the item (${panel.left} <= ${item.right})`);
-    near(panel.top, centred(item.y, height, screen.height), 'the panel centred on the item within the monitor');
+    near(panel.top, centredOn(item.y, height, screen.height), 'the panel centred on the item within the monitor');
     step('the visible panel sits beside the panel, right of the item and centred on it');
   }
   console.log('whole app: all checks passed');

@@ -8,7 +8,7 @@
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import {
-  desktop, driver, geometry, plug, project, scenario, shot, sleep, startApp, step, tryRun, until, xdotool,
+  desktop, driver, geometry, plug, project, scenario, settledWindow, shot, sleep, startApp, step, tryRun, until, xdotool,
 } from './harness.mjs';
 
 const screenWidth = 1280;
@@ -38,14 +38,7 @@ await scenario(async () => {
   // The automation session shows the window as it attaches, and the window is
   // placed again once its page has laid out: let it settle before closing it.
   if (geometry(id).mapped) {
-    let last = null;
-    await until(async () => {
-      await sleep(300);
-      const now = geometry(id);
-      const same = last && now.x === last.x && now.y === last.y;
-      last = now;
-      return same;
-    }, 'the shown popover to settle');
+    await settledWindow(() => geometry(id), 'the shown popover to settle');
     clickPlug();
     await until(() => !geometry(id).mapped, 'the popover to close');
     await sleep(600); // a second click sooner would be a double click

@@ -86,15 +86,16 @@ wait_for 5 test -S "$work/run/bus" || fail "no session bus"
 
 export XDG_SESSION_TYPE=${ZORVANTO_TEST_SESSION:-x11}
 unset WAYLAND_DISPLAY
-portal_owned() {
+# Whether NAME has an owner on the session bus, asked of the bus itself.
+name_owned() {  # name_owned NAME
   gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-    --method org.freedesktop.DBus.GetNameOwner org.freedesktop.portal.Desktop
+    --method org.freedesktop.DBus.GetNameOwner "$1"
 }
 start_portal() {  # start_portal PORTALS_DIR: the frontend, with the backends listed there
   start "$work/portal.log" env XDG_DESKTOP_PORTAL_DIR="$1" XDG_CURRENT_DESKTOP=zorvantotest \
     /usr/libexec/xdg-desktop-portal
   # Wait for the name without asking the portal itself: that would start the system's.
-  wait_for 10 portal_owned || fail "the desktop portal did not start"
+  wait_for 10 name_owned org.freedesktop.portal.Desktop || fail "the desktop portal did not start"
 }
 case "${ZORVANTO_TEST_PORTAL:-none}" in
   bare)
@@ -152,9 +153,7 @@ case "${ZORVANTO_TEST_TRAY:-trayer}" in
     mkdir -p "$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml"
     cp "$here/xfce4-panel.xml" "$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml/"
     start "$work/tray.log" xfce4-panel
-    wait_for 15 gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-      --method org.freedesktop.DBus.GetNameOwner org.kde.StatusNotifierWatcher ||
-      fail "no status notifier watcher"
+    wait_for 15 name_owned org.kde.StatusNotifierWatcher || fail "no status notifier watcher"
     ;;
   mate-panel)
     # MATE's default layout (its notification area, out of process, is the
@@ -163,9 +162,7 @@ case "${ZORVANTO_TEST_TRAY:-trayer}" in
     start "$work/settings.log" mate-settings-daemon
     wait_for 15 xsettings_published || fail "the settings daemon published no settings"
     start "$work/tray.log" mate-panel
-    wait_for 15 gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-      --method org.freedesktop.DBus.GetNameOwner org.kde.StatusNotifierWatcher ||
-      fail "no status notifier watcher"
+    wait_for 15 name_owned org.kde.StatusNotifierWatcher || fail "no status notifier watcher"
     ;;
   lxqt-panel)
     # LXQt's panel as LXQt ships it (its session copies the layout into the
@@ -175,9 +172,7 @@ case "${ZORVANTO_TEST_TRAY:-trayer}" in
     sed "s/^position=Bottom$/position=${ZORVANTO_TEST_PANEL_EDGE:-Bottom}/" /usr/share/lxqt/panel.conf \
       >"$XDG_CONFIG_HOME/lxqt/panel.conf"
     start "$work/tray.log" env QT_QPA_PLATFORM=xcb lxqt-panel
-    wait_for 15 gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-      --method org.freedesktop.DBus.GetNameOwner org.kde.StatusNotifierWatcher ||
-      fail "no status notifier watcher"
+    wait_for 15 name_owned org.kde.StatusNotifierWatcher || fail "no status notifier watcher"
     ;;
   none) ;;
   *) fail "unknown ZORVANTO_TEST_TRAY ${ZORVANTO_TEST_TRAY}" ;;
