@@ -101,6 +101,15 @@ export async function settledWindow(find, what) {
 // The left edge of a panel `width` wide centred on x, kept on a screen `screen` wide.
 export const centredOn = (x, width, screen = 1280) => Math.min(screen - width, Math.max(0, Math.round(x - width / 2)));
 
+// Calls a command of the shell from the popover's page, as the page does; does
+// not wait for its answer.
+export const invokeShell = (cmd, args) =>
+  driver.execute(`window.__ZORVANTO_INTERNALS__.invoke('${cmd}', ${JSON.stringify(args)}); return true`);
+
+// The automation session shows the popover as it attaches; scenarios that open it
+// from the item start with it hidden.
+export const hidePopover = () => invokeShell('plugin:window|hide', { label: 'popover' });
+
 export const plug = () => windows().find((w) => w.y < 24 && w.height <= 24) ?? null;
 
 export const centre = (box) => [String(Math.round(box.x + box.width / 2)), String(Math.round(box.y + box.height / 2))];

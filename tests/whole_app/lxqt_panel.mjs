@@ -6,7 +6,7 @@
 // Run with ZORVANTO_TEST_TRAY=lxqt-panel. Started by run.sh: SCENARIO WEBDRIVER_PORT APP_WRAPPER ARTIFACT_DIR
 import assert from 'node:assert/strict';
 import {
-  centredOn, desktop, driver, geometry, near, panelOn, run, scenario, settledWindow, shot, sniJson, step, tryRun, until,
+  centredOn, desktop, driver, geometry, hidePopover, near, panelOn, run, scenario, settledWindow, shot, sniJson, step, tryRun, until,
   wrapper, xdotool,
 } from './harness.mjs';
 
@@ -58,7 +58,7 @@ await scenario(async () => {
   step(`the panel on the ${strip.edge} edge (${JSON.stringify(strip)}), the item at ${item.x},${item.y}`);
 
   // The automation session showed the window when it attached; start hidden.
-  await driver.execute("window.__ZORVANTO_INTERNALS__.invoke('plugin:window|hide', { label: 'popover' }); return true");
+  await hidePopover();
   await until(() => popover() === null, 'the popover hidden');
 
   xdotool('mousemove', String(item.x), String(item.y), 'sleep', '0.2', 'click', '1');

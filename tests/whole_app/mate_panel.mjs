@@ -5,7 +5,7 @@
 // Usage: mate_panel.mjs WEBDRIVER_PORT APP_WRAPPER ARTIFACT_DIR
 import assert from 'node:assert/strict';
 import {
-  centredOn, desktop, driver, geometry, near, panelOn, run, scenario, settledWindow, shot, signIn, sleep,
+  centredOn, desktop, driver, geometry, hidePopover, near, panelOn, run, scenario, settledWindow, shot, signIn, sleep,
   sniJson, startTimer, step, tryRun, until, wrapper, xdotool,
 } from './harness.mjs';
 
@@ -50,7 +50,7 @@ await scenario(async () => {
   step(`on the panel: ${settled.width}x${settled.height} at ${settled.x},${settled.y}`);
 
   // The automation session showed the window when it attached; start hidden.
-  await driver.execute("window.__ZORVANTO_INTERNALS__.invoke('plugin:window|hide', { label: 'popover' }); return true");
+  await hidePopover();
   await until(() => popover() === null, 'the popover hidden');
 
   // A click on the item: MATE reports a point relative to its applet; the

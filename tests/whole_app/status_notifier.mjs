@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  centredOn, desktop, driver, entries, here, near, project, run, running, scenario, shot, signIn, sleep, sniJson, startTimer,
+  centredOn, desktop, driver, entries, here, hidePopover, near, project, run, running, scenario, shot, signIn, sleep, sniJson, startTimer,
   panelOn, settledWindow, step, stored, tryRun, until, windows, wrapper, xdotool,
 } from './harness.mjs';
 
@@ -90,7 +90,7 @@ await scenario(async () => {
   step('menu over DBusMenu: 5 items, 2 separators; the check mark follows start at login');
 
   // The automation session showed the window when it attached; start hidden.
-  await driver.execute("window.__ZORVANTO_INTERNALS__.invoke('plugin:window|hide', { label: 'popover' }); return true");
+  await hidePopover();
   await until(() => popover() === null, 'the popover hidden');
 
   // A click on the item: the popover's visible panel under the pointer, kept on

@@ -5,7 +5,7 @@
 // Run with ZORVANTO_TEST_BACKEND=none; run.sh's default trayer.
 // Started by run.sh: SCENARIO WEBDRIVER_PORT APP_WRAPPER ARTIFACT_DIR
 import assert from 'node:assert/strict';
-import { desktop, driver, plug, project, scenario, startApp, step, until } from './harness.mjs';
+import { desktop, invokeShell, plug, project, scenario, startApp, step, until } from './harness.mjs';
 
 await scenario(async () => {
   await startApp();
@@ -29,8 +29,6 @@ await scenario(async () => {
     return all.every((o) => o.name === text && o.description === text) ? text : null;
   };
   const reads = (text) => () => read() === text;
-  const invoke = (cmd, args) =>
-    driver.execute(`window.__ZORVANTO_INTERNALS__.invoke('${cmd}', ${JSON.stringify(args)}); return true`);
   const paused = { label: '', signedIn: false };
 
   const languages = [
@@ -38,13 +36,13 @@ await scenario(async () => {
     ['es', 'Zorvanto \u2014 sin timer activo'],
   ];
   for (const [lang, idle] of languages) {
-    await invoke('set_language', { lang });
+    await invokeShell('set_language', { lang });
     await until(reads(idle), `"${idle}" with no timer (${lang}): ${JSON.stringify(objects())}`);
     step(`no timer (${lang}): name and description read "${idle}"`);
 
     // Started a second and a half ago: the first text is 0:00:01, and each tick
     // of the clock gives the next second.
-    await invoke('set_tray_timer', { startedAtMs: Date.now() - 1500, baseSecs: 0, label: project });
+    await invokeShell('set_tray_timer', { startedAtMs: Date.now() - 1500, baseSecs: 0, label: project });
     const seconds = [];
     await until(() => {
       const now = read();
@@ -58,7 +56,7 @@ await scenario(async () => {
     seconds.forEach((s, i) => i && assert.ok(s > seconds[i - 1], `the running time goes forward: ${seconds}`));
     step(`running (${lang}): "${project} \u2014 0:00:0N" read at ${seconds.join(', ')} seconds`);
 
-    await invoke('set_tray_timer', paused);
+    await invokeShell('set_tray_timer', paused);
     await until(reads(idle), `"${idle}" after the timer stopped (${lang}): ${JSON.stringify(objects())}`);
   }
   console.log('whole app: all checks passed');

@@ -7,7 +7,7 @@
 // Started by run.sh: SCENARIO WEBDRIVER_PORT APP_WRAPPER ARTIFACT_DIR
 import assert from 'node:assert/strict';
 import {
-  closeMenu, closeUp, desktop, driver, openMenu, plug, pointerAway, runningPill, scenario, showsPlay, sleep, startApp, step, until, xdotool,
+  closeMenu, closeUp, desktop, invokeShell, openMenu, plug, pointerAway, runningPill, scenario, showsPlay, sleep, startApp, step, until, xdotool,
 } from './harness.mjs';
 
 const pixels = (item) => desktop('pixels', ...[item.x, item.y, item.width, item.height].map(String));
@@ -27,8 +27,7 @@ await scenario(async () => {
 
   // The running picture, then the paused one again, a few times: the page's own
   // command sets them, so no backend is needed.
-  const setTimer = (args) =>
-    driver.execute(`window.__ZORVANTO_INTERNALS__.invoke('set_tray_timer', ${JSON.stringify(args)}); return true`);
+  const setTimer = (args) => invokeShell('set_tray_timer', args);
   // The pointer rests on the pill, as after a click on it, with its tooltip shown.
   xdotool('mousemove', String(item.x + 9), String(item.y + Math.round(item.height / 2)));
   await sleep(1500);
