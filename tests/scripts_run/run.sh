@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # `bash scripts/run` for real, ended in four ways: the program quits (a TERM to it),
-# the program crashes (SEGV), a TERM to scripts/run, and Ctrl+C (an INT to its
+# the program crashes (it aborts), a TERM to scripts/run, and Ctrl+C (an INT to its
 # process group, as a terminal sends it). Each time scripts/run ends, and with it
 # the backend and its database: nothing it started is left running, the backend's
 # port is free, and the database was shut down (no postmaster.pid left).
@@ -41,9 +41,10 @@ wait_for 5 test -S "$XDG_RUNTIME_DIR/bus" || fail "no session bus"
 run_and_end() {
   local name=$1 mark runner app database status=0 left
   mark="$work/run-$((++runs))"
-  # As from a terminal: a process group of its own, and INT not ignored (as bash
-  # makes it for what it starts in the background).
-  (trap - INT; ZORVANTO_TEST_WORK=$mark exec setsid bash "$root/scripts/run" >"$work/run.log" 2>&1) &
+  # As from a terminal: a process group of its own, and INT at its default: bash
+  # ignores it in what it starts in the background, and a shell that started
+  # with it ignored cannot take that back, so env resets it.
+  (ZORVANTO_TEST_WORK=$mark exec env --default-signal=INT setsid bash "$root/scripts/run" >"$work/run.log" 2>&1) &
   runner=$!
   wait_for 300 grep -q '^demo account' "$work/run.log" ||
     { cat "$work/run.log" >&2; fail "$name: the backend did not start"; }
@@ -54,11 +55,16 @@ run_and_end() {
   database=$(head -n 1 "$pgdata/postmaster.pid")
   case $name in
     "the program quits") kill -TERM "$app" ;;
-    "the program crashes") kill -SEGV "$app" ;;
+    # Not SEGV: the web engine handles that one and a sent SEGV does not end it.
+    "the program crashes") kill -ABRT "$app" ;;
     "a TERM to scripts/run") kill -TERM "$runner" ;;
     "Ctrl+C") kill -INT -- "-$runner" ;;
   esac
-  wait_for 60 ended "$runner" || fail "$name: scripts/run did not end"
+  if ! wait_for 60 ended "$runner"; then
+    cat "$work/run.log" >&2
+    ps -o pid=,pgid=,stat=,etime=,args= -p "$(session_processes "$mark" | paste -sd, -)" >&2 || true
+    fail "$name: scripts/run did not end"
+  fi
   wait "$runner" || status=$?
   left=$(session_processes "$mark")
   if [ -n "$left" ]; then
