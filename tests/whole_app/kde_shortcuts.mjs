@@ -27,10 +27,12 @@ const holders = (letter) =>
   [...gdbus('/kglobalaccel', 'org.kde.KGlobalAccel.getGlobalShortcutsByKey',
     String(SUPER_CTRL_ALT | letter.toUpperCase().charCodeAt(0))).matchAll(/\('([^']*)', '([^']*)', '([^']*)'/g)]
     .map(([, id, name, component]) => ({ id, name, component }));
-// KDE names the program's component after the portal session's name.
-const heldBy = (letter, id, component = null) => () =>
-  holders(letter).find((h) => h.component.startsWith('zorvanto') && h.id === id && (!component || h.component === component)) ??
-  null;
+// The program's shortcut for the letter: its id begins with `action`; KDE names the
+// program's component after the portal session's name.
+const heldBy = (letter, action, component = null) => () =>
+  holders(letter).find(
+    (h) => h.component.startsWith('zorvanto') && h.id.startsWith(action) && (!component || h.component === component),
+  ) ?? null;
 const ourComponents = () =>
   [...gdbus('/kglobalaccel', 'org.kde.KGlobalAccel.allComponents').matchAll(/'\/component\/([^']+)'/g)]
     .map(([, name]) => name)
@@ -60,9 +62,8 @@ const activations = (id) =>
   readFileSync(join(work, 'portal.log'), 'utf8').split('\n').filter((line) => line.startsWith('XDP: Received activated ') && line.endsWith(` for ${id}`)).length;
 
 const popover = () => tryRun('xdotool', ['search', '--onlyvisible', '--name', '^Zorvanto$'])?.trim() || null;
-const OPEN = 'open-popover-ctrl-alt-logo-t';
-const TOGGLE = 'toggle-timer-ctrl-alt-logo-s';
-const RECORDED = 'open-popover-ctrl-alt-logo-y';
+const OPEN = 'open-popover';
+const TOGGLE = 'toggle-timer';
 const HINT = 'These work from any app. Hold two of Ctrl, Alt and Super and press a key; Delete removes one.';
 const OPEN_RECORDER = "button[aria-label='Open Zorvanto']";
 const recorderText = () => driver.execute(`return document.querySelector("${OPEN_RECORDER}")?.textContent ?? null`);
@@ -121,25 +122,25 @@ try {
     await until(async () => (await recorderText()) === 'Type a shortcut…', 'recording');
     xdotool('key', 'ctrl+alt+super+y');
     await until(async () => (await recorderText()) === 'Ctrl+Alt+Super+Y', 'the recorder to show the new shortcut');
-    await until(heldBy('y', RECORDED), 'kglobalaccel to hold Super+Ctrl+Alt+Y for the program');
+    await until(heldBy('y', OPEN), 'kglobalaccel to hold Super+Ctrl+Alt+Y for the program');
     assert.deepEqual(ourComponents(), [component], 'the recorded shortcut in the same KDE component');
     assert.equal(await alertText(), null, 'no message under the recorder');
     await hidePopover();
     await until(() => !popover(), 'the popover hidden');
     // The old keys, then the new: an activation of the old one would reach the portal
     // (which logs each) before the new one's, and the new one would close the popover.
-    const oldActivations = activations(OPEN);
+    const oldActivations = activations(open.id);
     press('ctrl+alt+super+t');
     await opensPopover('ctrl+alt+super+y', 'the recorded shortcut to open the popover');
-    assert.equal(activations(OPEN), oldActivations, 'no activation of the old open shortcut');
+    assert.equal(activations(open.id), oldActivations, 'no activation of the old open shortcut');
     step('recorded Super+Ctrl+Alt+Y: kglobalaccel holds it, it opens the popover, Super+Ctrl+Alt+T no longer does');
 
     // The program again: the same component, and the shortcuts it had.
-    invokeShell('quit_app');
+    await invokeShell('quit_app').catch(() => {}); // the program may end before it answers
     await until(() => existsSync(process.env.ZORVANTO_APP_STATUS), 'the program to end');
     await driver.stop();
     await startApp("input[aria-label='Search projects and tasks']");
-    await until(heldBy('y', RECORDED, component), 'kglobalaccel to hold Super+Ctrl+Alt+Y after the restart');
+    await until(heldBy('y', OPEN, component), 'kglobalaccel to hold Super+Ctrl+Alt+Y after the restart');
     await until(heldBy('s', TOGGLE, component), 'kglobalaccel to hold Super+Ctrl+Alt+S after the restart');
     assert.deepEqual(ourComponents(), [component], 'one KDE component for the program');
     await opensPopover('ctrl+alt+super+y', 'the open shortcut after the restart');
@@ -148,13 +149,19 @@ try {
     step(`program restarted: still the one component ${JSON.stringify(ourComponents())}, the shortcuts work`);
 
     // The portal restarts: the program binds again, on its own.
+    const requestsBefore = readFileSync(join(work, 'portal-backend.log'), 'utf8').split('\n')
+      .filter((line) => line.includes('CreateSession called')).length;
     await stopPortal();
     await startPortal();
     await opensPopover('ctrl+alt+super+y', 'the open shortcut after the portal restarted');
     assert.deepEqual(ourComponents(), [component], 'still one KDE component');
-    const refusals = readFileSync(join(work, 'portal-backend.log'), 'utf8').split('\n')
-      .filter((line) => line.includes('Failed to register session object')).length;
-    step(`portal restarted: bound again as the same component, the open shortcut works (KDE refused the name while it held the old session: ${refusals} time(s))`);
+    // KDE still held the session of our name that the old portal opened: it refused the
+    // first request after the restart, and the portal closed that session with the refusal.
+    const requests = readFileSync(join(work, 'portal-backend.log'), 'utf8').split('\n')
+      .filter((line) => line.includes('CreateSession called')).length - requestsBefore;
+    const failures = readFileSync(join(work, 'portal-backend.log'), 'utf8').split('\n')
+      .filter((line) => /fail|wrong/i.test(line));
+    step(`portal restarted: bound again as the same component with ${requests} CreateSession request(s); KDE logged ${JSON.stringify(failures)}`);
     console.log('whole app: all checks passed');
   });
 } finally {
