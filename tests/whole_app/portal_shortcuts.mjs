@@ -123,8 +123,13 @@ await scenario(async () => {
     { answer: 'nothing', keys: 'ctrl+alt+super+i', label: 'Ctrl+Alt+Super+I' },
     { answer: 'others', keys: 'ctrl+alt+super+o', label: 'Ctrl+Alt+Super+O' },
   ];
+  // A popover that lost the focus went back to its main view.
+  const openSettings = async () => {
+    if ((await recorderText()) === null) await driver.click(await driver.waitFor("//button[@aria-label='Settings']"));
+  };
   for (const { answer, keys, label } of cases) {
     standIn('Answer', answer);
+    await openSettings();
     await record(keys);
     await until(async () => (await recorderText()) === label, `the recorder to show ${label} (${answer})`);
     await until(async () => (await paragraphs()).includes(NOTE), `the focus-only note (${answer})`);
@@ -136,6 +141,7 @@ await scenario(async () => {
     step(`the portal answered ${answer === 'nothing' ? 'with no shortcuts' : 'with none of ours'}: ${label} is an X grab, Settings shows the focus-only note`);
   }
   standIn('Answer', 'all');
+  await openSettings();
   await record('ctrl+alt+super+y');
   await until(
     boundAs({ [OPEN_Y]: 'CTRL+ALT+LOGO+y', [TOGGLE_S]: 'CTRL+ALT+LOGO+s' }),
