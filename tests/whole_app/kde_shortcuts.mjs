@@ -122,7 +122,7 @@ try {
     await until(async () => (await recorderText()) === 'Type a shortcut…', 'recording');
     xdotool('key', 'ctrl+alt+super+y');
     await until(async () => (await recorderText()) === 'Ctrl+Alt+Super+Y', 'the recorder to show the new shortcut');
-    await until(heldBy('y', OPEN), 'kglobalaccel to hold Super+Ctrl+Alt+Y for the program');
+    const recorded = await until(heldBy('y', OPEN), 'kglobalaccel to hold Super+Ctrl+Alt+Y for the program');
     assert.deepEqual(ourComponents(), [component], 'the recorded shortcut in the same KDE component');
     assert.equal(await alertText(), null, 'no message under the recorder');
     await hidePopover();
@@ -135,25 +135,35 @@ try {
     assert.equal(activations(open.id), oldActivations, 'no activation of the old open shortcut');
     step('recorded Super+Ctrl+Alt+Y: kglobalaccel holds it, it opens the popover, Super+Ctrl+Alt+T no longer does');
 
+    // The user gives the open shortcut another key in System Settings, as its shortcuts
+    // page does.
+    await hidePopover();
+    await until(() => !popover(), 'the popover hidden');
+    gdbus('/kglobalaccel', 'org.kde.KGlobalAccel.setForeignShortcut',
+      `['${component}', '${recorded.id}', '${component}', '${recorded.name}']`, `[${SUPER_CTRL_ALT | 0x4b}]`);
+    await until(heldBy('k', OPEN, component), 'kglobalaccel to hold Super+Ctrl+Alt+K for the program');
+    await opensPopover('ctrl+alt+super+k', 'the key set in System Settings to open the popover');
+    step('System Settings gave the open shortcut Super+Ctrl+Alt+K: it opens the popover');
+
     // The program again: the same component, and the shortcuts it had.
     await invokeShell('quit_app').catch(() => {}); // the program may end before it answers
     await until(() => existsSync(process.env.ZORVANTO_APP_STATUS), 'the program to end');
     await driver.stop();
     await startApp("input[aria-label='Search projects and tasks']");
-    await until(heldBy('y', OPEN, component), 'kglobalaccel to hold Super+Ctrl+Alt+Y after the restart');
+    await until(heldBy('k', OPEN, component), 'kglobalaccel to keep Super+Ctrl+Alt+K after the restart');
     await until(heldBy('s', TOGGLE, component), 'kglobalaccel to hold Super+Ctrl+Alt+S after the restart');
     assert.deepEqual(ourComponents(), [component], 'one KDE component for the program');
-    await opensPopover('ctrl+alt+super+y', 'the open shortcut after the restart');
+    await opensPopover('ctrl+alt+super+k', 'the key set in System Settings after the restart');
     await hidePopover();
     await until(() => !popover(), 'the popover hidden');
-    step(`program restarted: still the one component ${JSON.stringify(ourComponents())}, the shortcuts work`);
+    step(`program restarted: still the one component ${JSON.stringify(ourComponents())}, the key set in System Settings works`);
 
     // The portal restarts: the program binds again, on its own.
     const requestsBefore = readFileSync(join(work, 'portal-backend.log'), 'utf8').split('\n')
       .filter((line) => line.includes('CreateSession called')).length;
     await stopPortal();
     await startPortal();
-    await opensPopover('ctrl+alt+super+y', 'the open shortcut after the portal restarted');
+    await opensPopover('ctrl+alt+super+k', 'the open shortcut after the portal restarted');
     assert.deepEqual(ourComponents(), [component], 'still one KDE component');
     // KDE still held the session of our name that the old portal opened: it refused the
     // first request after the restart, and the portal closed that session with the refusal.
