@@ -49,4 +49,13 @@ std::optional<std::string> portal_trigger(const Accelerator& accelerator) {
   return out + *key;
 }
 
+std::string portal_shortcut_id(std::string_view id, std::string_view trigger) {
+  std::string out(id);
+  out += '-';
+  for (char c : trigger) {
+    out += c == '+' ? '-' : static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  return out;
+}
+
 }  // namespace zorvanto::platform

@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -17,6 +18,11 @@ namespace {
 constexpr const char* kPortalName = "org.freedesktop.portal.Desktop";
 constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
 constexpr const char* kShortcutsInterface = "org.freedesktop.portal.GlobalShortcuts";
+// One session name for every session: KDE Plasma names the desktop's component (the
+// application its System Settings lists) after it, for a program outside a sandbox.
+constexpr const char* kSessionToken = "zorvanto";
+// The answer code of a request the desktop could not carry out.
+constexpr guint32 kResponseOtherError = 2;
 
 // How long the main thread waits for the portal's answer before it answers from what it
 // knows. Long enough for a portal that binds at once; a desktop that asks the user first
@@ -37,10 +43,48 @@ struct Response {
   bool done = false;
   guint32 code = 2;
   GVariant* results = nullptr;  // owned
+  Response() = default;
+  Response(const Response&) = delete;
+  Response& operator=(const Response&) = delete;
   ~Response() {
     if (results != nullptr) g_variant_unref(results);
   }
 };
+
+// The portal's list of shortcuts, a(sa{sv}), for the set.
+GVariant* shortcut_list(const std::vector<Wanted>& set) {
+  GVariantBuilder shortcuts;
+  g_variant_builder_init(&shortcuts, G_VARIANT_TYPE("a(sa{sv})"));
+  for (const auto& w : set) {
+    GVariantBuilder props;
+    g_variant_builder_init(&props, G_VARIANT_TYPE_VARDICT);
+    g_variant_builder_add(&props, "{sv}", "description",
+                          g_variant_new_string(w.description.c_str()));
+    g_variant_builder_add(&props, "{sv}", "preferred_trigger",
+                          g_variant_new_string(w.trigger.c_str()));
+    g_variant_builder_add(&shortcuts, "(sa{sv})", w.id.c_str(), &props);
+  }
+  return g_variant_ref_sink(g_variant_builder_end(&shortcuts));
+}
+
+// Marks the shortcuts of the set an answer lists as bound. One it leaves out was refused;
+// one listed with an empty trigger holds no keys (KDE Plasma, when another application
+// holds them).
+void mark_bound(GVariant* listed, const std::vector<Wanted>& set, std::vector<bool>& bound) {
+  GVariantIter iter;
+  g_variant_iter_init(&iter, listed);
+  const gchar* id = nullptr;
+  GVariant* props = nullptr;
+  while (g_variant_iter_next(&iter, "(&s@a{sv})", &id, &props)) {
+    const gchar* trigger = nullptr;
+    bool keyless = g_variant_lookup(props, "trigger_description", "&s", &trigger) &&
+                   std::string_view(trigger).empty();
+    for (std::size_t i = 0; i < set.size(); ++i) {
+      if (set[i].id == id && !keyless) bound[i] = true;
+    }
+    g_variant_unref(props);
+  }
+}
 
 void on_response(GDBusConnection* /*bus*/, const gchar* /*sender*/, const gchar* /*path*/,
                  const gchar* /*interface*/, const gchar* /*signal*/, GVariant* parameters,
@@ -70,6 +114,7 @@ struct PortalGlobalShortcuts::Shared : std::enable_shared_from_this<Shared> {
   uint64_t applied_generation = 0;
   std::vector<bool> applied;  // per wanted shortcut, for applied_generation
   std::map<std::string, std::pair<std::string, bool>> last_known;  // id: trigger, bound
+  bool rebind = false;  // a new portal took the bus name: bind the wanted set there again
   bool stopping = false;
 
   // Main thread only: the handlers of the set asked for last, by id.
@@ -88,7 +133,9 @@ struct PortalGlobalShortcuts::Shared : std::enable_shared_from_this<Shared> {
   void run();
   bool probe();
   void apply(const std::vector<Wanted>& set, std::vector<bool>& bound);
+  bool create_session(GVariant* shortcuts, Response& created);
   void close_session();
+  void owner_changed(const gchar* owner);
   std::string next_token() { return "zorvanto" + std::to_string(++tokens); }
   std::string request_path(const std::string& token) const;
   // Calls a portal method that answers with a request object, and waits for its Response.
@@ -103,6 +150,15 @@ void on_shortcut_signal(GDBusConnection* /*bus*/, const gchar* /*sender*/, const
                         const gchar* /*interface*/, const gchar* signal, GVariant* parameters,
                         gpointer data) {
   static_cast<PortalGlobalShortcuts::Shared*>(data)->deliver(signal, parameters);
+}
+
+void on_owner_changed(GDBusConnection* /*bus*/, const gchar* /*sender*/, const gchar* /*path*/,
+                      const gchar* /*interface*/, const gchar* /*signal*/, GVariant* parameters,
+                      gpointer data) {
+  if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(sss)"))) return;
+  const gchar* owner = nullptr;
+  g_variant_get(parameters, "(&s&s&s)", nullptr, nullptr, &owner);
+  static_cast<PortalGlobalShortcuts::Shared*>(data)->owner_changed(owner);
 }
 
 }  // namespace
@@ -173,6 +229,18 @@ void PortalGlobalShortcuts::Shared::close_session() {
   session.clear();
 }
 
+bool PortalGlobalShortcuts::Shared::create_session(GVariant* shortcuts, Response& created) {
+  std::string token = next_token();
+  GVariantBuilder options;
+  g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
+  g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
+  g_variant_builder_add(&options, "{sv}", "session_handle_token",
+                        g_variant_new_string(kSessionToken));
+  // KDE Plasma binds the shortcuts named here, and only these; others ignore the key.
+  g_variant_builder_add(&options, "{sv}", "shortcuts", shortcuts);
+  return request("CreateSession", g_variant_new("(a{sv})", &options), token, created);
+}
+
 void PortalGlobalShortcuts::Shared::apply(const std::vector<Wanted>& set,
                                           std::vector<bool>& bound) {
   bound.assign(set.size(), false);
@@ -180,57 +248,56 @@ void PortalGlobalShortcuts::Shared::apply(const std::vector<Wanted>& set,
   close_session();
   if (set.empty()) return;
 
-  std::string token = next_token();
-  GVariantBuilder options;
-  g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
-  g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
-  g_variant_builder_add(&options, "{sv}", "session_handle_token",
-                        g_variant_new_string(next_token().c_str()));
+  GVariant* shortcuts = shortcut_list(set);
   Response created;
-  if (!request("CreateSession", g_variant_new("(a{sv})", &options), token, created)) return;
+  bool made = create_session(shortcuts, created);
+  Response again;
+  if (!made && created.done && created.code == kResponseOtherError) {
+    // After the portal restarted, KDE Plasma still holds the session of our name that the
+    // old portal opened, and refuses the name; the portal closes it there with this
+    // refusal, so the name is free for one more request.
+    made = create_session(shortcuts, again);
+  }
+  Response& answered = again.done ? again : created;
   const gchar* handle = nullptr;
-  if (!g_variant_lookup(created.results, "session_handle", "&s", &handle) ||
+  if (!made || !g_variant_lookup(answered.results, "session_handle", "&s", &handle) ||
       !g_variant_is_object_path(handle)) {
+    g_variant_unref(shortcuts);
     return;
   }
   session = handle;
 
-  GVariantBuilder shortcuts;
-  g_variant_builder_init(&shortcuts, G_VARIANT_TYPE("a(sa{sv})"));
-  for (const auto& w : set) {
-    GVariantBuilder props;
-    g_variant_builder_init(&props, G_VARIANT_TYPE_VARDICT);
-    g_variant_builder_add(&props, "{sv}", "description",
-                          g_variant_new_string(w.description.c_str()));
-    g_variant_builder_add(&props, "{sv}", "preferred_trigger",
-                          g_variant_new_string(w.trigger.c_str()));
-    g_variant_builder_add(&shortcuts, "(sa{sv})", w.id.c_str(), &props);
-  }
-  token = next_token();
-  GVariantBuilder bind_options;
-  g_variant_builder_init(&bind_options, G_VARIANT_TYPE_VARDICT);
-  g_variant_builder_add(&bind_options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
-  Response answer;
-  if (!request("BindShortcuts",
-               g_variant_new("(oa(sa{sv})sa{sv})", session.c_str(), &shortcuts, "", &bind_options),
-               token, answer)) {
-    return;
-  }
-  // Bound are the shortcuts the answer lists; one left out was refused.
+  // A desktop that bound at CreateSession lists the shortcuts in its answer; binding them
+  // again would only open its settings (KDE Plasma opens System Settings at each bind).
   GVariant* listed =
-      g_variant_lookup_value(answer.results, "shortcuts", G_VARIANT_TYPE("a(sa{sv})"));
-  if (listed == nullptr) return;
-  GVariantIter iter;
-  g_variant_iter_init(&iter, listed);
-  const gchar* id = nullptr;
-  GVariant* props = nullptr;
-  while (g_variant_iter_next(&iter, "(&s@a{sv})", &id, &props)) {
-    for (std::size_t i = 0; i < set.size(); ++i) {
-      if (set[i].id == id) bound[i] = true;
+      g_variant_lookup_value(answered.results, "shortcuts", G_VARIANT_TYPE("a(sa{sv})"));
+  Response answer;
+  if (listed == nullptr) {
+    std::string token = next_token();
+    GVariantBuilder bind_options;
+    g_variant_builder_init(&bind_options, G_VARIANT_TYPE_VARDICT);
+    g_variant_builder_add(&bind_options, "{sv}", "handle_token",
+                          g_variant_new_string(token.c_str()));
+    if (request("BindShortcuts",
+                g_variant_new("(o@a(sa{sv})sa{sv})", session.c_str(), shortcuts, "", &bind_options),
+                token, answer)) {
+      listed = g_variant_lookup_value(answer.results, "shortcuts", G_VARIANT_TYPE("a(sa{sv})"));
     }
-    g_variant_unref(props);
   }
+  g_variant_unref(shortcuts);
+  if (listed == nullptr) return;
+  mark_bound(listed, set, bound);
   g_variant_unref(listed);
+}
+
+void PortalGlobalShortcuts::Shared::owner_changed(const gchar* owner) {
+  // Our session ended with the portal that held it.
+  session.clear();
+  if (owner == nullptr || *owner == '\0') return;
+  {
+    std::lock_guard lock(mutex);
+    rebind = true;
+  }
 }
 
 void PortalGlobalShortcuts::Shared::deliver(const char* signal, GVariant* parameters) {
@@ -266,16 +333,22 @@ void PortalGlobalShortcuts::Shared::run() {
                                        nullptr, G_DBUS_SIGNAL_FLAGS_NONE, on_shortcut_signal, this,
                                        nullptr);
   }
+  g_dbus_connection_signal_subscribe(bus, "org.freedesktop.DBus", "org.freedesktop.DBus",
+                                     "NameOwnerChanged", "/org/freedesktop/DBus", kPortalName,
+                                     G_DBUS_SIGNAL_FLAGS_NONE, on_owner_changed, this, nullptr);
   for (;;) {
     std::vector<Wanted> set;
     uint64_t generation = 0;
+    bool again = false;
     {
       std::unique_lock lock(mutex);
       if (stopping) break;
       generation = wanted_generation;
-      if (generation != applied_generation) set = wanted;
+      if (generation != applied_generation || rebind) set = wanted;
+      again = rebind && generation == applied_generation;
+      rebind = false;
     }
-    if (generation == applied_generation) {
+    if (generation == applied_generation && !again) {
       g_main_context_iteration(context, TRUE);  // signals, or a wake-up for new work
       continue;
     }
@@ -331,18 +404,24 @@ std::vector<bool> PortalGlobalShortcuts::replace_shortcuts(std::vector<ShortcutB
     for (std::size_t j = 0; j < i; ++j)
       twice = twice || bindings[j].accelerator == bindings[i].accelerator;
     if (!trigger || twice) continue;  // as with X grabs: the same keys hold one shortcut
-    set.push_back({bindings[i].id, bindings[i].description, *trigger});
+    std::string id = portal_shortcut_id(bindings[i].id, *trigger);
+    set.push_back({id, bindings[i].description, *trigger});
     index.push_back(i);
-    shared_->handlers[bindings[i].id] = bindings[i].handler;
+    shared_->handlers[id] = bindings[i].handler;
   }
   current_ = std::move(bindings);
+  binds_none_ = false;
 
   std::unique_lock lock(shared_->mutex);
   if (!shared_->offered.value_or(false)) return held;
+  auto answered_with = [&](const std::vector<bool>& applied) {
+    for (std::size_t k = 0; k < set.size(); ++k) held[index[k]] = applied[k];
+    binds_none_ = !set.empty() && std::find(applied.begin(), applied.end(), true) == applied.end();
+  };
   // Preferences are sent whole on every change: the same shortcuts, bound already,
   // keep their session rather than ask the desktop again.
   if (shared_->applied_generation == shared_->wanted_generation && shared_->wanted == set) {
-    for (std::size_t k = 0; k < set.size(); ++k) held[index[k]] = shared_->applied[k];
+    answered_with(shared_->applied);
     return held;
   }
   shared_->wanted = set;
@@ -350,16 +429,16 @@ std::vector<bool> PortalGlobalShortcuts::replace_shortcuts(std::vector<ShortcutB
   g_main_context_wakeup(shared_->context);
   bool answered = shared_->changed.wait_for(
       lock, kAnswerWait, [&] { return shared_->applied_generation >= generation; });
+  if (answered) {
+    answered_with(shared_->applied);
+    return held;
+  }
+  // Still pending (the desktop may be asking the user): only a refusal of these very keys,
+  // seen before, counts against it.
   for (std::size_t k = 0; k < set.size(); ++k) {
-    if (answered) {
-      held[index[k]] = shared_->applied[k];
-    } else {
-      // Still pending (the desktop may be asking the user): only a refusal of these very
-      // keys, seen before, counts against it.
-      auto known = shared_->last_known.find(set[k].id);
-      held[index[k]] =
-          known == shared_->last_known.end() || known->second != std::pair(set[k].trigger, false);
-    }
+    auto known = shared_->last_known.find(set[k].id);
+    held[index[k]] =
+        known == shared_->last_known.end() || known->second != std::pair(set[k].trigger, false);
   }
   return held;
 }

@@ -29,6 +29,9 @@ class PortalGlobalShortcuts final : public GlobalShortcuts {
   void unregister_all() override;
   bool register_shortcut(const Accelerator& accelerator, ShortcutHandler handler) override;
   std::vector<bool> replace_shortcuts(std::vector<ShortcutBinding> bindings) override;
+  // Whether the desktop answered the last replace_shortcuts and bound none of a set that
+  // was not empty: it listed nothing, or none of ours, or none with keys.
+  bool binds_none() const { return binds_none_; }
 
   struct Shared;
 
@@ -36,6 +39,7 @@ class PortalGlobalShortcuts final : public GlobalShortcuts {
   std::shared_ptr<Shared> shared_;
   std::vector<ShortcutBinding> current_;
   bool started_ = false;
+  bool binds_none_ = false;
 };
 
 }  // namespace zorvanto::platform::gtk

@@ -26,7 +26,25 @@ bool SessionGlobalShortcuts::register_shortcut(const Accelerator& accelerator,
 }
 
 std::vector<bool> SessionGlobalShortcuts::replace_shortcuts(std::vector<ShortcutBinding> bindings) {
-  return active().replace_shortcuts(std::move(bindings));
+  // An empty set (while a shortcut is recorded) says nothing about the desktop: whoever
+  // holds the shortcuts releases them and stays their holder.
+  if (bindings.empty()) {
+    if (holder_ != nullptr) holder_->unregister_all();
+    return {};
+  }
+  if (kind_ == SessionKind::Wayland && portal_.offered()) {
+    auto held = portal_.replace_shortcuts(bindings);
+    if (!portal_.binds_none()) {
+      if (holder_ == &x11_) x11_.unregister_all();
+      holder_ = &portal_;
+      return held;
+    }
+    // A desktop that binds none of ours does not serve them: X grabs then, and Settings
+    // says where they reach us.
+    portal_.unregister_all();
+  }
+  holder_ = &x11_;
+  return x11_.replace_shortcuts(std::move(bindings));
 }
 
 ShortcutReach SessionGlobalShortcuts::reach() const {

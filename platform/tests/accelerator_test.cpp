@@ -81,6 +81,13 @@ TEST(PortalTrigger, NamesModifiersInItsOrderAndTheKeyByItsSymbol) {
   EXPECT_EQ(portal_trigger(Accelerator{kModControl | kModAlt, "Enter"}), std::nullopt);
 }
 
+TEST(PortalShortcutId, NamesTheTriggerSoAnotherKeyIsAnotherId) {
+  EXPECT_EQ(portal_shortcut_id("open-popover", "CTRL+ALT+LOGO+t"), "open-popover-ctrl-alt-logo-t");
+  EXPECT_EQ(portal_shortcut_id("toggle-timer", "CTRL+ALT+F5"), "toggle-timer-ctrl-alt-f5");
+  EXPECT_NE(portal_shortcut_id("open-popover", "CTRL+ALT+LOGO+t"),
+            portal_shortcut_id("open-popover", "CTRL+ALT+LOGO+y"));
+}
+
 TEST(SessionKind, ComesFromTheSessionTypeThenTheWaylandSocket) {
   struct Case {
     const char* type;

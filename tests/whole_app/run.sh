@@ -14,7 +14,9 @@
 #   ZORVANTO_TEST_SESSION: x11 (default) or wayland, the session kind the program is told
 #     (it runs on this X display either way, as on XWayland)
 #   ZORVANTO_TEST_PORTAL: none (default), bare (the desktop portal without a global-shortcuts
-#     backend) or shortcuts (with the stand-in backend of shortcuts_portal.py)
+#     backend), shortcuts (with the stand-in backend of shortcuts_portal.py) or kde (KDE
+#     Plasma's compositor and portal backend: the program on kwin's XWayland; the scenario
+#     starts the portal frontend itself, with kde_portal.mjs)
 #   ZORVANTO_TEST_BACKEND: local (default) or none, for scenarios that never sign in
 #     (they need not hold the backend's port)
 set -euo pipefail
@@ -106,6 +108,28 @@ case "${ZORVANTO_TEST_PORTAL:-none}" in
     start "$work/portal-backend.log" /usr/bin/python3 "$here/shortcuts_portal.py"
     wait_for 5 grep -q '^ready' "$work/portal-backend.log" || fail "no global-shortcuts backend"
     start_portal "$here/portals"
+    ;;
+  kde)
+    # kwin serves kglobalaccel on our bus; a plain copy of it runs without the file
+    # capability a container refuses. Its XWayland display replaces Xvfb's from here on.
+    cp /usr/bin/kwin_wayland "$work/kwin_wayland"
+    printf '#!/bin/sh\necho "$DISPLAY" >"%s/display"\nexec sleep infinity\n' "$work" >"$work/report-display"
+    chmod +x "$work/report-display"
+    export WAYLAND_DISPLAY=zorvanto-kwin
+    start "$work/kwin.log" env KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 "$work/kwin_wayland" --virtual \
+      --xwayland --no-lockscreen --width 1280 --height 800 --socket "$WAYLAND_DISPLAY" \
+      "$work/report-display"
+    wait_for 20 test -s "$work/display" || fail "kwin started no XWayland"
+    wait_for 10 name_owned org.kde.kglobalaccel || fail "kwin serves no kglobalaccel"
+    DISPLAY=$(cat "$work/display")
+    export DISPLAY XDG_CURRENT_DESKTOP=KDE QT_QPA_PLATFORM=wayland
+    # The backend opens System Settings' shortcut page with xdg-open: record it instead.
+    mkdir -p "$work/bin"
+    printf '#!/bin/sh\necho "$*" >>"%s/xdg-open.log"\n' "$work" >"$work/bin/xdg-open"
+    chmod +x "$work/bin/xdg-open"
+    start "$work/portal-backend.log" env PATH="$work/bin:$PATH" \
+      /usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde
+    wait_for 10 name_owned org.freedesktop.impl.portal.desktop.kde || fail "no KDE portal backend"
     ;;
   none) ;;
   *) fail "unknown ZORVANTO_TEST_PORTAL ${ZORVANTO_TEST_PORTAL}" ;;

@@ -5,6 +5,8 @@ It binds every shortcut it is asked for under its preferred trigger, except the
 triggers the test refuses, and answers at once. The test drives it through
 org.zorvanto.test.Shortcuts at /org/zorvanto/test:
   Refuse(s trigger)     later binds leave that trigger out
+  Answer(s mode)        how later binds answer: "all" (the default) lists what it bound,
+                        "nothing" lists nothing, "others" lists a shortcut not asked for
   Bound() -> s          JSON: the live session's shortcuts, {id: trigger}
   Session() -> s        the live session's path, empty for none
   Activate(s id)        presses and releases that shortcut in the live session
@@ -61,6 +63,7 @@ XML = """
   </interface>
   <interface name="org.zorvanto.test.Shortcuts">
     <method name="Refuse"><arg type="s" name="trigger" direction="in"/></method>
+    <method name="Answer"><arg type="s" name="mode" direction="in"/></method>
     <method name="Bound"><arg type="s" name="json" direction="out"/></method>
     <method name="Session"><arg type="s" name="path" direction="out"/></method>
     <method name="Activate"><arg type="s" name="id" direction="in"/></method>
@@ -72,6 +75,7 @@ node = Gio.DBusNodeInfo.new_for_xml(XML)
 sessions = {}  # session path: {id: trigger}, in the order of creation
 session_objects = {}
 refused = set()
+answer = "all"
 bus = None
 
 
@@ -104,6 +108,7 @@ def on_session_call(conn, sender, path, interface, method, params, invocation):
 
 
 def on_call(conn, sender, path, interface, method, params, invocation):
+    global answer
     args = params.unpack()
     if method == "CreateSession":
         _, session, app_id, _ = args
@@ -122,7 +127,14 @@ def on_call(conn, sender, path, interface, method, params, invocation):
             sessions.setdefault(session, {})[shortcut_id] = trigger
             bound.append((shortcut_id, {"description": GLib.Variant("s", props.get("description", "")),
                                         "trigger_description": GLib.Variant("s", trigger)}))
-        log("bind", session, json.dumps(sessions.get(session, {})))
+        if answer == "nothing":
+            bound = []
+        elif answer == "others":
+            bound = [("someone-else", {"description": GLib.Variant("s", "Not asked for"),
+                                       "trigger_description": GLib.Variant("s", "CTRL+ALT+LOGO+z")})]
+        if answer != "all":
+            sessions[session] = {}
+        log("bind", session, answer, json.dumps(sessions.get(session, {})))
         invocation.return_value(GLib.Variant("(ua{sv})", (0, {"shortcuts": GLib.Variant("a(sa{sv})", bound)})))
     elif method == "ListShortcuts":
         _, session = args
@@ -130,6 +142,9 @@ def on_call(conn, sender, path, interface, method, params, invocation):
         invocation.return_value(GLib.Variant("(ua{sv})", (0, {"shortcuts": GLib.Variant("a(sa{sv})", listed)})))
     elif method == "Refuse":
         refused.add(args[0])
+        invocation.return_value(None)
+    elif method == "Answer":
+        answer = args[0]
         invocation.return_value(None)
     elif method == "Session":
         invocation.return_value(GLib.Variant("(s)", (live_session() or "",)))
