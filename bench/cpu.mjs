@@ -5,7 +5,9 @@
 // scheduler times, and its wake-ups per second (voluntary context switches);
 // and the share of each thread. Single windows vary a lot from one to the next,
 // so each round measures the bare window and the application one after the
-// other, and the comparison is the median of the rounds' differences.
+// other, and the comparison is the median of the rounds' differences. The shown
+// timer is also held against the shown popover without one plus twice a bare
+// window that paints a running card's dot (10 times a second) and figure.
 // Started by cpu.sh through the whole-application runner.
 import { execFile, spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -40,10 +42,11 @@ const toggleTimer = async (on) => {
   await until(async () => (await running()) === on, `the toggle to ${on ? 'start' : 'stop'} the timer`, 15_000);
 };
 
-async function bareWindow(hidden) {
+// mode: 'hidden', 'shown' or 'live-dot' (shown, painting what a running card moves).
+async function bareWindow(mode) {
   const home = mkdtempSync(join(tmpdir(), 'zorvanto-bench-'));
   const env = { ...process.env, HOME: home, XDG_RUNTIME_DIR: home, XDG_CACHE_HOME: join(home, 'cache') };
-  const args = hidden ? ['--hidden'] : [];
+  const args = { hidden: ['--hidden'], shown: [], 'live-dot': ['--live-dot'] }[mode];
   const child = spawn(join(buildDir, 'bench', 'bare-webview'), args, { env, stdio: 'ignore' });
   await sleep(BARE_SETTLE_MS);
   const figures = await cpuOver(appProcesses(child.pid), windowMs);
@@ -76,6 +79,7 @@ const PHASES = [
   ['bare-visible', 'bare window, shown'],
   ['idle-visible', 'app, popover shown, no timer'],
   ['timer-visible', 'app, popover shown, timer running'],
+  ['bare-live', 'bare window, shown, dot and figure'],
 ];
 const results = Object.fromEntries(PHASES.map(([key]) => [key, []]));
 const total = (r) => PROCESSES.reduce((sum, name) => sum + (r[name]?.cpu ?? 0), 0);
@@ -132,11 +136,11 @@ await scenario(async () => {
   await startTimer(search);
   await toggleTimer(false);
   await hidePopover();
-  step(`signed in; ${rounds} rounds of six ${windowMs / 1000} s windows`);
+  step(`signed in; ${rounds} rounds of seven ${windowMs / 1000} s windows`);
 
   for (let round = 1; round <= rounds; round += 1) {
     const figures = {};
-    figures['bare-hidden'] = await bareWindow(true);
+    figures['bare-hidden'] = await bareWindow('hidden');
     await sleep(SETTLE_MS);
     figures['idle-hidden'] = await cpuOver(app, windowMs);
     await toggleTimer(true);
@@ -147,7 +151,7 @@ await scenario(async () => {
     await tracing;
     await toggleTimer(false);
 
-    figures['bare-visible'] = await bareWindow(false);
+    figures['bare-visible'] = await bareWindow('shown');
     await showPopover();
     await sleep(SETTLE_MS);
     figures['idle-visible'] = await cpuOver(app, windowMs);
@@ -156,6 +160,7 @@ await scenario(async () => {
     figures['timer-visible'] = await cpuOver(app, windowMs);
     await toggleTimer(false);
     await hidePopover();
+    figures['bare-live'] = await bareWindow('live-dot');
 
     console.log(`round ${round}:`);
     for (const [key] of PHASES) {
@@ -170,4 +175,12 @@ await scenario(async () => {
   compare('timer-hidden', 'bare-hidden');
   compare('idle-visible', 'bare-visible');
   compare('timer-visible', 'bare-visible');
+  // The shown timer's budget: the shown popover without a timer plus twice a bare
+  // window that paints the same dot and figure (10 and 1 times a second).
+  const budgets = results['timer-visible'].map(
+    (r, i) => total(r) - (total(results['idle-visible'][i]) + 2 * total(results['bare-live'][i])),
+  );
+  const sign = (v) => (v >= 0 ? '+' : '') + v.toFixed(3);
+  console.log(`  ${label('timer-visible').padEnd(36)} ${sign(median(budgets))} (${sign(Math.min(...budgets))} to ` +
+    `${sign(Math.max(...budgets))}) against shown without a timer plus twice the bare dot and figure`);
 });
