@@ -23,6 +23,10 @@ const rounds = Number(process.env.BENCH_ROUNDS ?? 3);
 const windowMs = Number(process.env.BENCH_SECONDS ?? 20) * 1000;
 const SETTLE_MS = 5_000;
 const BARE_SETTLE_MS = 8_000; // the bare window's first seconds are its own start-up
+// After a start from the toggle the hidden page has just sent and read (the start, the
+// realtime notice, the refreshed queries): its collector and allocator go on returning
+// that work's memory for some twenty seconds. A timer runs hidden for hours; measure that.
+const HIDDEN_TIMER_SETTLE_MS = Number(process.env.BENCH_HIDDEN_SETTLE_SECONDS ?? 30) * 1000;
 const TOGGLE = 'ctrl+alt+super+s';
 const PROCESSES = ['ui', 'web', 'network'];
 const THREAD_FLOOR = 0.005; // % of a core: threads below this in every round are left out
@@ -144,7 +148,7 @@ await scenario(async () => {
     await sleep(SETTLE_MS);
     figures['idle-hidden'] = await cpuOver(app, windowMs);
     await toggleTimer(true);
-    await sleep(SETTLE_MS);
+    await sleep(HIDDEN_TIMER_SETTLE_MS);
     const traced = process.env.BENCH_TRACE;
     const tracing = round === 1 && traced ? traceDuring(app[traced] ?? null, join(process.argv[4], `strace-${traced}`)) : null;
     figures['timer-hidden'] = await cpuOver(app, windowMs);

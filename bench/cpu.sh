@@ -12,7 +12,7 @@ set -euo pipefail
 build_dir=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 export BENCH_ROUNDS=${2:-3} BENCH_SECONDS=${3:-20}
-export ZORVANTO_SCENARIO_TIMEOUT=$((120 + BENCH_ROUNDS * (7 * BENCH_SECONDS + 100)))
+export ZORVANTO_SCENARIO_TIMEOUT=$((120 + BENCH_ROUNDS * (7 * BENCH_SECONDS + ${BENCH_HIDDEN_SETTLE_SECONDS:-30} + 100)))
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x800x24" bash "$here/../tests/whole_app/run.sh" "$build_dir" "$here/cpu.mjs"
 fi
