@@ -24,8 +24,9 @@ const windowMs = Number(process.env.BENCH_SECONDS ?? 20) * 1000;
 const SETTLE_MS = 5_000;
 const BARE_SETTLE_MS = 8_000; // the bare window's first seconds are its own start-up
 // After a start from the toggle the hidden page has just sent and read (the start, the
-// realtime notice, the refreshed queries): its collector and allocator go on returning
-// that work's memory for some twenty seconds. A timer runs hidden for hours; measure that.
+// realtime notice, the refreshed queries), and its collector and allocator go on
+// returning that work's memory for a while: 5 s after the start the web process still
+// spent 0.2-0.3 % of a core, 30 s after it 0.01-0.09 %. A timer runs hidden for hours.
 const HIDDEN_TIMER_SETTLE_MS = Number(process.env.BENCH_HIDDEN_SETTLE_SECONDS ?? 30) * 1000;
 const TOGGLE = 'ctrl+alt+super+s';
 const PROCESSES = ['ui', 'web', 'network'];

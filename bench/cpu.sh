@@ -5,7 +5,8 @@
 # (default 3) rounds of seven SECONDS (default 20) windows on one desktop (the
 # seventh a bare window painting a running card's dot and figure); prints
 # every round, the medians and each round's difference to the bare window (cpu.mjs).
-# Needs the automation binary and the benchmark programs:
+# BENCH_HIDDEN_SETTLE_SECONDS (default 30): how long after its start the hidden timer
+# is measured. Needs the automation binary and the benchmark programs:
 #   cmake --build build --target zorvanto-automation bench_programs && bench/cpu.sh build [ROUNDS] [SECONDS]
 # Starts its own Xvfb when there is no display; binds the local backend's port.
 set -euo pipefail
