@@ -1,6 +1,8 @@
 // The baseline: one GTK window with a WebKit view that loads a one-line page,
 // nothing else. With --hidden the window hides once the page has loaded, as
-// the application's popover does.
+// the application's popover does. With --live-dot the page shows what the
+// running card moves: an 8 px dot whose ring is painted 10 times a second and a
+// figure that changes once a second.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -14,11 +16,30 @@ void hide_when_loaded(WebKitWebView* /*view*/, WebKitLoadEvent event, gpointer w
   if (event == WEBKIT_LOAD_FINISHED) gtk_widget_hide(GTK_WIDGET(window));
 }
 
+constexpr const char* kBlankPage = "<script>document.title = 'bare'</script>";
+
+constexpr const char* kLiveDotPage = R"HTML(<style>
+@keyframes ring { from { box-shadow: 0 0 0 0 #f59e0b73; } to { box-shadow: 0 0 0 6px #f59e0b00; } }
+span { display: inline-block; width: 8px; height: 8px; margin: 24px; border-radius: 9999px;
+       background: #f59e0b; animation: ring 2s steps(20) infinite; }
+b { font: 600 30px monospace; }
+</style><span></span><b>0:00:00</b><script>
+document.title = 'bare';
+const figure = document.querySelector('b');
+const start = Date.now();
+setInterval(() => {
+  const s = Math.floor((Date.now() - start) / 1000);
+  const two = (n) => String(n).padStart(2, '0');
+  figure.textContent = `${Math.floor(s / 3600)}:${two(Math.floor(s / 60) % 60)}:${two(s % 60)}`;
+}, 1000);
+</script>)HTML";
+
 }  // namespace
 
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
   bool hidden = argc > 1 && std::strcmp(argv[1], "--hidden") == 0;
+  bool live_dot = argc > 1 && std::strcmp(argv[1], "--live-dot") == 0;
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   zorvanto::platform::gtk::install_bench_probe(content);
   WebKitSettings* settings = webkit_settings_new();
@@ -31,7 +52,7 @@ int main(int argc, char** argv) {
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   if (hidden) g_signal_connect(view, "load-changed", G_CALLBACK(hide_when_loaded), window);
-  webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), "<script>document.title = 'bare'</script>",
+  webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), live_dot ? kLiveDotPage : kBlankPage,
                             "http://localhost/");
   gtk_widget_show_all(window);
   gtk_main();

@@ -5,7 +5,9 @@
 // scheduler times, and its wake-ups per second (voluntary context switches);
 // and the share of each thread. Single windows vary a lot from one to the next,
 // so each round measures the bare window and the application one after the
-// other, and the comparison is the median of the rounds' differences.
+// other, and the comparison is the median of the rounds' differences. The shown
+// timer is also held against the shown popover without one plus twice a bare
+// window that paints a running card's dot (10 times a second) and figure.
 // Started by cpu.sh through the whole-application runner.
 import { execFile, spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -21,6 +23,11 @@ const rounds = Number(process.env.BENCH_ROUNDS ?? 3);
 const windowMs = Number(process.env.BENCH_SECONDS ?? 20) * 1000;
 const SETTLE_MS = 5_000;
 const BARE_SETTLE_MS = 8_000; // the bare window's first seconds are its own start-up
+// After a start from the toggle the hidden page has just sent and read (the start, the
+// realtime notice, the refreshed queries), and its collector and allocator go on
+// returning that work's memory for a while: 5 s after the start the web process still
+// spent 0.2-0.3 % of a core, 30 s after it 0.01-0.09 %. A timer runs hidden for hours.
+const HIDDEN_TIMER_SETTLE_MS = Number(process.env.BENCH_HIDDEN_SETTLE_SECONDS ?? 30) * 1000;
 const TOGGLE = 'ctrl+alt+super+s';
 const PROCESSES = ['ui', 'web', 'network'];
 const THREAD_FLOOR = 0.005; // % of a core: threads below this in every round are left out
@@ -40,10 +47,11 @@ const toggleTimer = async (on) => {
   await until(async () => (await running()) === on, `the toggle to ${on ? 'start' : 'stop'} the timer`, 15_000);
 };
 
-async function bareWindow(hidden) {
+// mode: 'hidden', 'shown' or 'live-dot' (shown, painting what a running card moves).
+async function bareWindow(mode) {
   const home = mkdtempSync(join(tmpdir(), 'zorvanto-bench-'));
   const env = { ...process.env, HOME: home, XDG_RUNTIME_DIR: home, XDG_CACHE_HOME: join(home, 'cache') };
-  const args = hidden ? ['--hidden'] : [];
+  const args = { hidden: ['--hidden'], shown: [], 'live-dot': ['--live-dot'] }[mode];
   const child = spawn(join(buildDir, 'bench', 'bare-webview'), args, { env, stdio: 'ignore' });
   await sleep(BARE_SETTLE_MS);
   const figures = await cpuOver(appProcesses(child.pid), windowMs);
@@ -76,6 +84,7 @@ const PHASES = [
   ['bare-visible', 'bare window, shown'],
   ['idle-visible', 'app, popover shown, no timer'],
   ['timer-visible', 'app, popover shown, timer running'],
+  ['bare-live', 'bare window, shown, dot and figure'],
 ];
 const results = Object.fromEntries(PHASES.map(([key]) => [key, []]));
 const total = (r) => PROCESSES.reduce((sum, name) => sum + (r[name]?.cpu ?? 0), 0);
@@ -132,22 +141,22 @@ await scenario(async () => {
   await startTimer(search);
   await toggleTimer(false);
   await hidePopover();
-  step(`signed in; ${rounds} rounds of six ${windowMs / 1000} s windows`);
+  step(`signed in; ${rounds} rounds of seven ${windowMs / 1000} s windows`);
 
   for (let round = 1; round <= rounds; round += 1) {
     const figures = {};
-    figures['bare-hidden'] = await bareWindow(true);
+    figures['bare-hidden'] = await bareWindow('hidden');
     await sleep(SETTLE_MS);
     figures['idle-hidden'] = await cpuOver(app, windowMs);
     await toggleTimer(true);
-    await sleep(SETTLE_MS);
+    await sleep(HIDDEN_TIMER_SETTLE_MS);
     const traced = process.env.BENCH_TRACE;
     const tracing = round === 1 && traced ? traceDuring(app[traced] ?? null, join(process.argv[4], `strace-${traced}`)) : null;
     figures['timer-hidden'] = await cpuOver(app, windowMs);
     await tracing;
     await toggleTimer(false);
 
-    figures['bare-visible'] = await bareWindow(false);
+    figures['bare-visible'] = await bareWindow('shown');
     await showPopover();
     await sleep(SETTLE_MS);
     figures['idle-visible'] = await cpuOver(app, windowMs);
@@ -156,6 +165,7 @@ await scenario(async () => {
     figures['timer-visible'] = await cpuOver(app, windowMs);
     await toggleTimer(false);
     await hidePopover();
+    figures['bare-live'] = await bareWindow('live-dot');
 
     console.log(`round ${round}:`);
     for (const [key] of PHASES) {
@@ -170,4 +180,12 @@ await scenario(async () => {
   compare('timer-hidden', 'bare-hidden');
   compare('idle-visible', 'bare-visible');
   compare('timer-visible', 'bare-visible');
+  // The shown timer's budget: the shown popover without a timer plus twice a bare
+  // window that paints the same dot and figure (10 and 1 times a second).
+  const budgets = results['timer-visible'].map(
+    (r, i) => total(r) - (total(results['idle-visible'][i]) + 2 * total(results['bare-live'][i])),
+  );
+  const sign = (v) => (v >= 0 ? '+' : '') + v.toFixed(3);
+  console.log(`  ${label('timer-visible').padEnd(36)} ${sign(median(budgets))} (${sign(Math.min(...budgets))} to ` +
+    `${sign(Math.max(...budgets))}) against shown without a timer plus twice the bare dot and figure`);
 });

@@ -18,6 +18,9 @@
                                 once it is shown, then gone
   desktop.py xsettings-owner    the window that holds screen 0's XSETTINGS, or
                                 status 1 when no settings manager runs
+  desktop.py repaints WINDOW MS how many times the X server saw the window drawn
+                                on during MS milliseconds (each frame of a
+                                window's painting is at least one)
 """
 import subprocess
 import sys
@@ -173,6 +176,45 @@ def accessible(window):
     return 0
 
 
+def repaints(window, ms):
+    import ctypes
+    import select
+    import time
+    xlib = ctypes.CDLL('libX11.so.6')
+    damage = ctypes.CDLL('libXdamage.so.1')
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    for name in ('XPending', 'XFlush', 'XConnectionNumber'):
+        getattr(xlib, name).argtypes = [ctypes.c_void_p]
+    xlib.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+    damage.XDamageQueryExtension.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p]
+    damage.XDamageCreate.restype = ctypes.c_ulong
+    damage.XDamageCreate.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int]
+    damage.XDamageSubtract.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong]
+    display = xlib.XOpenDisplay(None)
+    first_event, first_error = ctypes.c_int(), ctypes.c_int()
+    if not display or not damage.XDamageQueryExtension(display, ctypes.byref(first_event),
+                                                       ctypes.byref(first_error)):
+        return 1
+    report_non_empty = 3  # one event each time the window's damage stops being empty
+    watched = damage.XDamageCreate(display, int(window, 0), report_non_empty)
+    xlib.XFlush(display)
+    event = ctypes.create_string_buffer(192)  # an XEvent
+    count = 0
+    end = time.monotonic() + ms / 1000
+    while (left := end - time.monotonic()) > 0:
+        select.select([xlib.XConnectionNumber(display)], [], [], left)
+        while xlib.XPending(display):
+            xlib.XNextEvent(display, event)
+            if ctypes.c_int.from_buffer(event).value == first_event.value:
+                count += 1
+                # Empty again, so the next drawing reports anew.
+                damage.XDamageSubtract(display, watched, 0, 0)
+                xlib.XFlush(display)
+    print(count)
+    return 0
+
+
 def cover(x, y, w, h, ms):
     gi.require_version('Gtk', '3.0')
     from gi.repository import GLib, Gtk
@@ -215,4 +257,6 @@ if __name__ == '__main__':
         sys.exit(xsettings_owner())
     if sys.argv[1] == 'pixel':
         sys.exit(pixel(*map(int, sys.argv[2:4])))
+    if sys.argv[1] == 'repaints':
+        sys.exit(repaints(sys.argv[2], int(sys.argv[3])))
     sys.exit(2)
