@@ -55,8 +55,22 @@ def hits(path):
         return Hits.counts.get(path, 0)
 
 
+# What the program wrote to stderr in each case, shown when the test fails.
+APP_LOGS = []
+
+
+def app_log(root):
+    path = os.path.join(root, "app.log")
+    APP_LOGS.append(path)
+    return open(path, "wb")
+
+
 def fail(message):
     print(f"installed bundle: FAILED: {message}", file=sys.stderr)
+    for path in APP_LOGS:
+        with open(path, "rb") as log:
+            lines = log.read().decode(errors="replace").splitlines()[-30:]
+        print(f"--- {path}", *lines, sep="\n", file=sys.stderr)
     sys.exit(1)
 
 
@@ -93,7 +107,7 @@ def restart_case(work, binary, env):
     root = os.path.join(work, "restart")
     exe = install_bundle(os.path.join(root, "apps"), binary)
     env = user_env(root, env)
-    app = subprocess.Popen([exe], env=env, stderr=subprocess.DEVNULL)
+    app = subprocess.Popen([exe], env=env, stderr=app_log(root))
     try:
         link = f"/proc/{app.pid}/exe"
 
@@ -107,7 +121,9 @@ def restart_case(work, binary, env):
                 return False
 
         until(60, runs_new_bundle, "the process never became the new bundle's executable")
-        print(f"installed bundle: pid {app.pid} now runs {os.readlink(link)}")
+        if app.poll() is not None:
+            fail(f"the new bundle's executable ended at once, with {app.returncode}")
+        print(f"installed bundle: pid {app.pid} now runs {exe}")
         marker = os.path.join(env["XDG_DATA_HOME"], DATA_FOLDER, "staged-update")
         until(10, lambda: os.path.isfile(marker), "no staged marker")
         if open(marker).read() != "0.2.0":
