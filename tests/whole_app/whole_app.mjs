@@ -8,8 +8,11 @@ import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import {
   clickItem, closeMenu, closeUp, entries, openMenu, plug, project, running, runningPill, scenario, shot,
-  showsPlay, signIn, startApp, startTimer, step, stored, tooltip, until, xdotool,
+  showsPlay, signIn, sleep, startApp, startTimer, step, stored, tooltip, until, xdotool,
 } from './harness.mjs';
+
+// The page takes toggles closer together than this for one press seen twice.
+const TOGGLE_GUARD_MS = 1500;
 
 await scenario(async () => {
   // Before sign-in: the paused pill and the no-timer tooltip.
@@ -44,6 +47,7 @@ await scenario(async () => {
   step(`running: pill ${wide.width}x${wide.height} with the stop glyph, tooltip "${runTip}", menu "${menu[0].name}"`);
 
   // The toggle shortcut stops it; the menu offers to continue.
+  const stopPressed = Date.now();
   xdotool('key', 'ctrl+alt+super+s');
   await until(async () => !(await running()), 'the shortcut to stop the timer');
   await until(stored(before.count + 1, 0), 'the stopped entry in the backend');
@@ -57,7 +61,9 @@ await scenario(async () => {
   assert.equal(menu[0].name, `Continue ${project}`);
   step(`stopped by the shortcut: tooltip "${stoppedTip}", menu "${menu[0].name}"`);
 
-  // The menu's continue item starts it again.
+  // The menu's continue item starts it again: a second toggle, so not within the
+  // page's guard after the first (the steps above take about as long).
+  await sleep(Math.max(0, stopPressed + TOGGLE_GUARD_MS + 500 - Date.now()));
   clickItem(menu, `Continue ${project}`);
   await until(running, 'the continue item to start the timer');
   const continued = await until(stored(before.count + 2, 1), 'the continued entry in the backend');
