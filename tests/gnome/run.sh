@@ -155,8 +155,18 @@ pids+=("$app_pid")
 # The session showed the window when it attached; start hidden.
 page_run "window.__ZORVANTO_INTERNALS__.invoke('plugin:window|hide', { label: 'popover' }); return true" \
   >/dev/null || fail "could not hide the popover"
+# The extension may drop an item in its first second by an error of its own: when its
+# first look at the item's bus name lands after the item's properties came in, it
+# clears Id and Menu, asks for them again, and fails comparing the answer with the
+# cleared value ("While initalizing proxy … Argument two may not be null"). The item
+# then registers again. So an item counts as shown once the same icon stayed 2 s.
+mark_icon() {
+  shell_eval "(() => { const i = ($icon_js)[0]; global._testIcon = i ?? null; return !!i; })()" | grep -qx true
+}
+same_icon() { shell_eval "!!global._testIcon && ($icon_js)[0] === global._testIcon" | grep -qx true; }
+icon_settled() { mark_icon && sleep 2 && same_icon; }
 wait_for 20 registered || fail "the item did not register with the extension's watcher"
-wait_for 20 icon_box || fail "the item is not on the panel"
+wait_for 30 icon_settled || fail "the item is not on the panel"
 step "registered: $(/usr/bin/python3 "$sni" items); on the panel at $(icon_box)"
 
 # The extension drops the item (its indicator goes, as after its own error):
@@ -165,7 +175,7 @@ shell_eval "($icon_js)[0]._indicator.destroy(); true" >/dev/null || fail "could 
 wait_for 5 sh -c "! /usr/bin/python3 '$sni' items | grep -q 'StatusNotifierItem-$app_pid-'" ||
   fail "the extension did not drop the item"
 wait_for 15 registered || fail "the item did not register again after the extension dropped it"
-wait_for 15 icon_box || fail "the item is not back on the panel"
+wait_for 30 icon_settled || fail "the item is not back on the panel"
 step "dropped by the extension, registered again: on the panel at $(icon_box)"
 
 # The popover open, a single click on the item opens the extension's menu: the popover hides.
@@ -220,5 +230,7 @@ wait_for 10 shows_no_time || fail "the time stayed after signing out (label \"$(
 tray_timer 'Date.now() - 125000' true || fail "could not start the tray's timer again"
 wait_for 10 shows_time || fail "no running time after starting again (label \"$(label_text)\")"
 step "signed out: no label; running again: \"$(label_text)\""
-if grep -n 'Argument two may not be null' "$work/shell.log"; then fail "the extension failed on a label change"; fi
+if grep -n 'Argument two may not be null' "$work/shell.log" | grep -v 'While initalizing proxy'; then
+  fail "the extension failed on a label change"
+fi
 step "no label errors in the shell's log"
