@@ -68,6 +68,20 @@ PhysicalPosition popover_beside_item(const PopoverLayout& layout) {
   return {saturating_i32(std::round(x - panel.x)), saturating_i32(std::round(y - panel.y))};
 }
 
+std::optional<PhysicalPosition> popover_beside_status_rect(
+    const StatusRect& rect, PhysicalSize window, double scale, const std::vector<Monitor>& monitors,
+    const Monitor* fallback, const std::optional<ContentArea>& panel) {
+  if (!std::isfinite(scale) || scale <= 0) scale = 1.0;
+  double unit = rect.logical ? scale : 1.0;
+  PixelBox item{rect.left * unit, rect.top * unit, rect.width * unit, rect.height * unit};
+  const Monitor* under =
+      monitor_containing(monitors, item.x + item.width * 0.5, item.y + item.height * 0.5);
+  if (!under) under = fallback;
+  if (!under) return std::nullopt;
+  return popover_beside_item(
+      {item, monitor_box(*under), work_box(*under), window, panel_box(panel, scale)});
+}
+
 std::optional<PixelBox> work_box(const Monitor& monitor) {
   if (!monitor.work_area) return std::nullopt;
   const WorkArea& work = *monitor.work_area;

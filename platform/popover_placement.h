@@ -1,7 +1,9 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
+#include "platform/status_item.h"
 #include "platform/window.h"
 
 namespace zorvanto::platform {
@@ -42,6 +44,16 @@ struct PopoverLayout {
 // the edge. The visible panel stays on the monitor; the window's transparent
 // margin may lie past its edges. Rounded half away from zero, saturated to i32.
 PhysicalPosition popover_beside_item(const PopoverLayout& layout);
+
+// popover_beside_item for an item's rectangle as its status item reports it (a
+// logical one in `scale`), on the monitor under the item's centre, else on
+// `fallback`; none when there is neither. `panel`: the window's content area, in
+// its logical pixels.
+std::optional<PhysicalPosition> popover_beside_status_rect(const StatusRect& rect,
+                                                           PhysicalSize window, double scale,
+                                                           const std::vector<Monitor>& monitors,
+                                                           const Monitor* fallback,
+                                                           const std::optional<ContentArea>& panel);
 
 // The part of `monitor` the desktop leaves to windows, or none where unknown.
 std::optional<PixelBox> work_box(const Monitor& monitor);

@@ -41,26 +41,21 @@ bool Positioner::move_below_centre(Window& window) const {
   std::optional<StatusRect> rect = recorded();
   std::optional<Monitor> own = window.current_monitor();
   if (!rect || !own) return false;
-  double scale = window.scale_factor();
-  if (!std::isfinite(scale) || scale <= 0) scale = 1.0;
-  // The beside-the-item placement works in physical pixels throughout.
-  double unit = beside_item_ && rect->logical ? scale : 1.0;
-  PixelBox item{rect->left * unit, rect->top * unit, rect->width * unit, rect->height * unit};
   std::vector<Monitor> monitors = window.available_monitors();
-  const Monitor* under =
-      monitor_containing(monitors, item.x + item.width * 0.5, item.y + item.height * 0.5);
-  const Monitor& monitor = under ? *under : *own;
   PhysicalSize size = window.outer_size();
   if (beside_item_) {
-    return window.set_position(
-        popover_beside_item({item, monitor_box(monitor), work_box(monitor), size,
-                             panel_box(window.reported_content_area(), scale)}));
+    std::optional<PhysicalPosition> at = popover_beside_status_rect(
+        *rect, size, window.scale_factor(), monitors, &*own, window.reported_content_area());
+    return at && window.set_position(*at);
   }
+  const Monitor* under =
+      monitor_containing(monitors, rect->left + rect->width * 0.5, rect->top + rect->height * 0.5);
   int32_t left = saturating_i32(rect->left);
   int32_t top = saturating_i32(rect->top);
   int32_t width = saturating_i32(rect->width);
   int64_t x = int64_t{left} + width / 2 - int64_t{size.width} / 2;
-  return window.set_position(keep_on_monitor(static_cast<double>(x), top, size, monitor));
+  return window.set_position(
+      keep_on_monitor(static_cast<double>(x), top, size, under ? *under : *own));
 }
 
 }  // namespace zorvanto::platform

@@ -1,6 +1,5 @@
 #include "shell/popover_window.h"
 
-#include <cmath>
 #include <memory>
 
 #include "menubar/main_tray.h"
@@ -25,10 +24,9 @@ bool place_popover(platform::App& app, platform::Window& popover) {
   if (!rect) return false;
   std::optional<std::vector<platform::Monitor>> monitors = app.desktop().desktop_shell().monitors();
   if (!monitors) return false;
-  double scale = popover.scale_factor();
-  if (!std::isfinite(scale) || scale <= 0) scale = 1.0;
-  std::optional<platform::PhysicalPosition> position = fallback_popover_position(
-      *rect, popover.outer_size(), scale, *monitors, popover.reported_content_area());
+  std::optional<platform::PhysicalPosition> position =
+      fallback_popover_position(*rect, popover.outer_size(), popover.scale_factor(), *monitors,
+                                popover.reported_content_area());
   if (!position) return false;
   popover.set_position(*position);
   return true;
@@ -39,21 +37,7 @@ bool place_popover(platform::App& app, platform::Window& popover) {
 std::optional<platform::PhysicalPosition> fallback_popover_position(
     platform::StatusRect rect, platform::PhysicalSize size, double scale,
     const std::vector<platform::Monitor>& monitors, std::optional<platform::ContentArea> panel) {
-  if (rect.logical) {
-    rect.left *= scale;
-    rect.top *= scale;
-    rect.width *= scale;
-    rect.height *= scale;
-  }
-  double cx = rect.left + rect.width * 0.5;
-  double cy = rect.top + rect.height * 0.5;
-  const platform::Monitor* under = platform::monitor_containing(monitors, cx, cy);
-  if (!under) return std::nullopt;
-  return platform::popover_beside_item({{rect.left, rect.top, rect.width, rect.height},
-                                        platform::monitor_box(*under),
-                                        platform::work_box(*under),
-                                        size,
-                                        platform::panel_box(panel, scale)});
+  return platform::popover_beside_status_rect(rect, size, scale, monitors, nullptr, panel);
 }
 
 platform::Window* popover_window(platform::App& app) { return app.window(kPopoverLabel); }
