@@ -39,6 +39,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 if [ "${2:-}" = "--private-tmp" ]; then  # case 2, inside its mount namespace
   work=$3
+  trap 'end_session "$work"' EXIT
   isolate_home "$work"
   unset XDG_RUNTIME_DIR
   as_other mkdir -m 700 "/tmp/zorvanto-$(id -u)"
@@ -50,13 +51,18 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 0
 fi
 
+# In the build folder, which case 2's private /tmp keeps.
 work=$(mktemp -d -p "$build_dir" foreign-folder.XXXXXX)
-trap 'end_session "$work"' EXIT
-chmod 755 "$work"
+# Case 1's session, where the other user can reach it: the checkout may be in a
+# folder only its owner can enter (a home folder of mode 0700).
+shared=$(mktemp -d)
+trap 'end_session "$shared"; end_session "$work"' EXIT
+chmod 755 "$shared"
+as_other test -x "$shared" || fail "uid 65534 cannot reach $shared (TMPDIR=${TMPDIR:-})"
 
 # 1. The runtime folder is shared, and the other user was first.
 (
-  isolate_home "$work/runtime"
+  isolate_home "$shared/runtime"
   chmod 1777 "$XDG_RUNTIME_DIR"
   as_other mkdir -m 700 "$XDG_RUNTIME_DIR/zorvanto"
   starts_and_answers "runtime folder" "$XDG_RUNTIME_DIR/zorvanto"
@@ -64,8 +70,9 @@ chmod 755 "$work"
 
 # 2. A private /tmp: a fresh tmpfs, made ready beside the work folder and then moved
 # over /tmp, with the X server's sockets and whatever this run needs from the
-# machine's /tmp (the checkout or the build may live there).
-mkdir -p "$work/tmp-case" "$work/private-tmp"
+# machine's /tmp (the checkout or the build may live there). Its session folder is
+# made in that /tmp, where the socket's path stays short wherever the checkout is.
+mkdir -p "$work/private-tmp"
 if [ -n "${XAUTHORITY:-}" ]; then
   cp "$XAUTHORITY" "$work/Xauthority"
   export XAUTHORITY="$work/Xauthority"
@@ -82,6 +89,8 @@ unshare -m sh -c '
     esac
   done
   mount --move "$new" /tmp
+  mkdir -m 700 "$case_dir"
   exec env -u TMPDIR bash "$script" "$build" --private-tmp "$case_dir"' \
-  sh "$work/private-tmp" "$here/$(basename "$0")" "$build_dir" "$work/tmp-case" "$root" "$build_dir"
+  sh "$work/private-tmp" "$here/$(basename "$0")" "$build_dir" "/tmp/$(basename "$work")" \
+  "$root" "$build_dir"
 echo "foreign folder: passed"

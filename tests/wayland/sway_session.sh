@@ -2,19 +2,28 @@
 # unprivileged user (sway refuses root), then starts a session bus and a
 # headless sway with XWayland in a throwaway home. Leaves `work`, `pids`,
 # `fail`, WAYLAND_DISPLAY and the XWayland display in "$work/display".
-# Usage: sway_session TAG SCRIPT BUILD_DIR
+# Usage: sway_session TAG SCRIPT BUILD_DIR   (SCRIPT in this folder)
 # shellcheck source=../lib/session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/session.sh"
 
 sway_session() {
   local tag=$1 script=$2 build_dir=$3
   if [ "$(id -u)" -eq 0 ] && [ -z "${ZORVANTO_WAYLAND_INNER:-}" ]; then
-    local outer status=0
+    local outer here status=0
+    here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
     outer=$(mktemp -d)
     chmod 755 "$outer"
-    chown nobody:nogroup "$outer"
-    ZORVANTO_WAYLAND_INNER="$outer" setpriv --reuid=nobody --regid=nogroup --clear-groups \
-      bash "$script" "$build_dir" || status=$?
+    # The unprivileged user runs copies of these scripts and of the binary: the
+    # checkout may be in a folder only its owner can enter (a home of mode 0700).
+    mkdir -p "$outer/copy/tests" "$outer/copy/build" "$outer/session"
+    cp -R "$here" "$here/../lib" "$outer/copy/tests/"
+    cp "$build_dir/zorvanto" "$outer/copy/build/"
+    chmod -R a+rX "$outer/copy"
+    chown nobody:nogroup "$outer/session"
+    cd "$outer/session" || exit 1
+    ZORVANTO_WAYLAND_INNER="$outer/session" setpriv --reuid=nobody --regid=nogroup --clear-groups \
+      bash "$outer/copy/tests/$(basename "$here")/$(basename "$script")" "$outer/copy/build" ||
+      status=$?
     end_session "$outer"
     exit "$status"
   fi
