@@ -68,7 +68,7 @@ PhysicalPosition popover_beside_item(const PopoverLayout& layout) {
   return {saturating_i32(std::round(x - panel.x)), saturating_i32(std::round(y - panel.y))};
 }
 
-std::optional<PhysicalPosition> popover_beside_status_rect(
+std::optional<PopoverPlacement> popover_beside_status_rect(
     const StatusRect& rect, PhysicalSize window, double scale, const std::vector<Monitor>& monitors,
     const Monitor* fallback, const std::optional<ContentArea>& panel) {
   if (!std::isfinite(scale) || scale <= 0) scale = 1.0;
@@ -78,8 +78,14 @@ std::optional<PhysicalPosition> popover_beside_status_rect(
       monitor_containing(monitors, item.x + item.width * 0.5, item.y + item.height * 0.5);
   if (!under) under = fallback;
   if (!under) return std::nullopt;
-  return popover_beside_item(
-      {item, monitor_box(*under), work_box(*under), window, panel_box(panel, scale)});
+  PopoverLayout layout{item, monitor_box(*under), work_box(*under), window,
+                       panel_box(panel, scale)};
+  return PopoverPlacement{popover_beside_item(layout),
+                          panel_edge(layout.item, layout.monitor, layout.work)};
+}
+
+bool apply_placement(Window& window, const PopoverPlacement& placement) {
+  return window.set_facing_edge(placement.facing) && window.set_position(placement.position);
 }
 
 std::optional<PixelBox> work_box(const Monitor& monitor) {

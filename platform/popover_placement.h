@@ -17,8 +17,6 @@ struct PixelBox {
   bool operator==(const PixelBox&) const = default;
 };
 
-enum class PanelEdge { Top, Bottom, Left, Right };
-
 // The monitor edge along which the panel holding the item lies: the side of the
 // work area beyond which the item's centre lies; where the work area does not
 // tell, the nearest edge, a left or right one only when it is nearer by more
@@ -45,15 +43,25 @@ struct PopoverLayout {
 // margin may lie past its edges. Rounded half away from zero, saturated to i32.
 PhysicalPosition popover_beside_item(const PopoverLayout& layout);
 
+// Where a popover goes, and which of its sides faces the item's panel.
+struct PopoverPlacement {
+  PhysicalPosition position;
+  PanelEdge facing = PanelEdge::Top;
+  bool operator==(const PopoverPlacement&) const = default;
+};
+
 // popover_beside_item for an item's rectangle as its status item reports it (a
 // logical one in `scale`), on the monitor under the item's centre, else on
 // `fallback`; none when there is neither. `panel`: the window's content area, in
 // its logical pixels.
-std::optional<PhysicalPosition> popover_beside_status_rect(const StatusRect& rect,
+std::optional<PopoverPlacement> popover_beside_status_rect(const StatusRect& rect,
                                                            PhysicalSize window, double scale,
                                                            const std::vector<Monitor>& monitors,
                                                            const Monitor* fallback,
                                                            const std::optional<ContentArea>& panel);
+
+// Puts the window where `placement` says, its side facing the item's panel first.
+bool apply_placement(Window& window, const PopoverPlacement& placement);
 
 // The part of `monitor` the desktop leaves to windows, or none where unknown.
 std::optional<PixelBox> work_box(const Monitor& monitor);

@@ -44,9 +44,9 @@ bool Positioner::move_below_centre(Window& window) const {
   std::vector<Monitor> monitors = window.available_monitors();
   PhysicalSize size = window.outer_size();
   if (beside_item_) {
-    std::optional<PhysicalPosition> at = popover_beside_status_rect(
+    std::optional<PopoverPlacement> at = popover_beside_status_rect(
         *rect, size, window.scale_factor(), monitors, &*own, window.reported_content_area());
-    return at && window.set_position(*at);
+    return at && apply_placement(window, *at);
   }
   const Monitor* under =
       monitor_containing(monitors, rect->left + rect->width * 0.5, rect->top + rect->height * 0.5);

@@ -56,6 +56,9 @@ struct ContentArea {
   bool operator==(const ContentArea&) const = default;
 };
 
+// A monitor edge, as the one along which a panel lies.
+enum class PanelEdge { Top, Bottom, Left, Right };
+
 // ContentAreaChanged: the page reported another content area for the window.
 enum class WindowEventKind { Focused, Unfocused, ContentAreaChanged };
 
@@ -84,6 +87,10 @@ class Window {
   virtual bool set_content_area(std::optional<ContentArea> area) = 0;
   // The area last set, in the window's logical pixels.
   virtual std::optional<ContentArea> reported_content_area() const = 0;
+  // The side of the window that faces the panel holding the status item: a
+  // transparent window leaves out its margin there, so nothing of it lies over
+  // that panel. Positions and sizes stay those of the whole page.
+  virtual bool set_facing_edge(PanelEdge edge) = 0;
 };
 
 }  // namespace zorvanto::platform

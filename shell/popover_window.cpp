@@ -24,17 +24,17 @@ bool place_popover(platform::App& app, platform::Window& popover) {
   if (!rect) return false;
   std::optional<std::vector<platform::Monitor>> monitors = app.desktop().desktop_shell().monitors();
   if (!monitors) return false;
-  std::optional<platform::PhysicalPosition> position =
-      fallback_popover_position(*rect, popover.outer_size(), popover.scale_factor(), *monitors,
-                                popover.reported_content_area());
-  if (!position) return false;
-  popover.set_position(*position);
+  std::optional<platform::PopoverPlacement> placement =
+      fallback_popover_placement(*rect, popover.outer_size(), popover.scale_factor(), *monitors,
+                                 popover.reported_content_area());
+  if (!placement) return false;
+  platform::apply_placement(popover, *placement);
   return true;
 }
 
 }  // namespace
 
-std::optional<platform::PhysicalPosition> fallback_popover_position(
+std::optional<platform::PopoverPlacement> fallback_popover_placement(
     platform::StatusRect rect, platform::PhysicalSize size, double scale,
     const std::vector<platform::Monitor>& monitors, std::optional<platform::ContentArea> panel) {
   return platform::popover_beside_status_rect(rect, size, scale, monitors, nullptr, panel);

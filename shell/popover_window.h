@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/app.h"
+#include "platform/popover_placement.h"
 #include "platform/status_item.h"
 #include "platform/window.h"
 
@@ -33,7 +34,7 @@ void hide_popover(platform::App& app);
 // logical pixels; none: the whole window) next to the item on its panel's edge,
 // on the monitor under the item's centre (platform::popover_beside_item); none
 // off every monitor.
-std::optional<platform::PhysicalPosition> fallback_popover_position(
+std::optional<platform::PopoverPlacement> fallback_popover_placement(
     platform::StatusRect rect, platform::PhysicalSize size, double scale,
     const std::vector<platform::Monitor>& monitors,
     std::optional<platform::ContentArea> panel = std::nullopt);

@@ -10,6 +10,14 @@ using platform::Monitor;
 using platform::PhysicalPosition;
 using platform::StatusRect;
 
+std::optional<PhysicalPosition> fallback_popover_position(StatusRect rect,
+                                                          platform::PhysicalSize size, double scale,
+                                                          const std::vector<Monitor>& monitors) {
+  auto placement = fallback_popover_placement(rect, size, scale, monitors);
+  if (!placement) return std::nullopt;
+  return placement->position;
+}
+
 TEST(FallbackPlacement, Cases) {
   std::vector<Monitor> wide{{{0, 0}, {2880, 1800}, 2}};
   platform::PhysicalSize popover{896, 1236};
@@ -82,6 +90,7 @@ TEST_F(Popover, FallsBackToTheItemRectangle) {
   t.desktop->fake_desktop_shell().monitor_list = std::vector<Monitor>{{{0, 0}, {2880, 1800}, 2}};
   show_popover(*t.app, POPOVER_ATTEMPTS);
   EXPECT_EQ(window().position, (PhysicalPosition{574, 48}));
+  EXPECT_EQ(window().facing, platform::PanelEdge::Top);
   EXPECT_TRUE(window().visible);
 }
 

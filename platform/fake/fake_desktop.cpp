@@ -76,6 +76,13 @@ bool FakeWindow::set_content_area(std::optional<ContentArea> area) {
   return true;
 }
 
+bool FakeWindow::set_facing_edge(PanelEdge edge) {
+  calls.push_back("set_facing_edge");
+  if (refuse_commands) return false;
+  facing = edge;
+  return true;
+}
+
 void FakeNotifications::show(const std::string& title, const std::string& body) {
   std::lock_guard lock(mutex_);
   shown_.emplace_back(title, body);

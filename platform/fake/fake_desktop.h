@@ -57,6 +57,7 @@ class FakeWindow final : public Window {
   bool set_position(PhysicalPosition position) override;
   bool set_content_area(std::optional<ContentArea> area) override;
   std::optional<ContentArea> reported_content_area() const override { return content_area; }
+  bool set_facing_edge(PanelEdge edge) override;
 
   bool visible = false;
   PhysicalSize size{448, 618};
@@ -65,6 +66,7 @@ class FakeWindow final : public Window {
   std::vector<Monitor> monitors;
   std::optional<PhysicalPosition> position;
   std::optional<ContentArea> content_area;
+  std::optional<PanelEdge> facing;
   bool refuse_commands = false;
   std::vector<std::string> calls;
 

@@ -12,13 +12,16 @@
 #include "config/asset_server.h"
 #include "platform/gtk/automation.h"
 #include "platform/gtk/bench_probe.h"
+#include "platform/gtk/cut_frame.h"
 #include "platform/gtk/emoji_chooser_keys.h"
 #include "platform/gtk/gdk_monitors.h"
 #include "platform/gtk/navigation_policy.h"
 #include "platform/gtk/navigation_rule.h"
 #include "platform/gtk/wm_ipc.h"
+#include "platform/gtk/x_server.h"
 #include "platform/popover_placement.h"
 #include "platform/positioner.h"
+#include "platform/shown_part.h"
 #include "platform/threads.h"
 
 namespace zorvanto::platform::gtk {
@@ -114,9 +117,10 @@ WebWindow::WebWindow(const config::AppContext& context, const config::WindowConf
   if (options.browser) guard_navigation(view_, *options.browser);
 
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  page_size_ = {static_cast<uint32_t>(settings.width), static_cast<uint32_t>(settings.height)};
+  shown_ = {0, 0, int(page_size_.width), int(page_size_.height)};
+  gtk_window_set_default_size(GTK_WINDOW(window_), shown_.width, shown_.height);
   gtk_window_set_title(GTK_WINDOW(window_), settings.title.c_str());
-  gtk_window_set_default_size(GTK_WINDOW(window_), static_cast<int>(settings.width),
-                              static_cast<int>(settings.height));
   gtk_window_set_decorated(GTK_WINDOW(window_), settings.decorations);
   gtk_window_set_resizable(GTK_WINDOW(window_), settings.resizable);
   gtk_window_set_keep_above(GTK_WINDOW(window_), settings.always_on_top);
@@ -139,9 +143,17 @@ WebWindow::WebWindow(const config::AppContext& context, const config::WindowConf
   g_signal_connect(window_, "focus-out-event", G_CALLBACK(on_focus_change), this);
   // Closing the only window would lose the page; it hides instead.
   g_signal_connect(window_, "delete-event", G_CALLBACK(gtk_widget_hide_on_delete), nullptr);
-  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  // The view keeps its page's size whatever part of it the window shows, so the
+  // page lays out the same whichever margin the window leaves out.
+  frame_ = cut_frame_new();
+  gtk_widget_set_size_request(GTK_WIDGET(view_), shown_.width, shown_.height);
+  gtk_widget_set_size_request(frame_, shown_.width, shown_.height);
+  gtk_fixed_put(GTK_FIXED(frame_), GTK_WIDGET(view_), 0, 0);
+  gtk_container_add(GTK_CONTAINER(window_), frame_);
   gtk_widget_show(GTK_WIDGET(view_));
+  gtk_widget_show(frame_);
   gtk_widget_realize(window_);
+  margin_takes_input_ = settings.transparent && is_xwayland(gtk_widget_get_display(window_));
 
   if (options.automation) {
     allow_automation(web_context_, window_, view_, context.config.product_name,
@@ -224,16 +236,10 @@ void WebWindow::send_event(const std::string& event, const Json& payload) {
 
 bool WebWindow::is_visible() const { return gtk_widget_get_visible(window_); }
 
+// The page's size: positions are those of its top-left, whatever part the window shows.
 PhysicalSize WebWindow::outer_size() const {
-  int scale = gtk_widget_get_scale_factor(window_);
-  GdkWindow* gdk_window = gtk_widget_get_window(window_);
-  GdkRectangle frame{0, 0, 0, 0};
-  if (gdk_window) {
-    gdk_window_get_frame_extents(gdk_window, &frame);
-  } else {
-    gtk_window_get_size(GTK_WINDOW(window_), &frame.width, &frame.height);
-  }
-  return {static_cast<uint32_t>(frame.width * scale), static_cast<uint32_t>(frame.height * scale)};
+  auto scale = static_cast<uint32_t>(gtk_widget_get_scale_factor(window_));
+  return {page_size_.width * scale, page_size_.height * scale};
 }
 
 double WebWindow::scale_factor() const { return gtk_widget_get_scale_factor(window_); }
@@ -271,9 +277,15 @@ bool WebWindow::set_focus() {
 bool WebWindow::set_position(PhysicalPosition position) {
   int scale = gtk_widget_get_scale_factor(window_);
   wanted_position_ = PhysicalPosition{position.x / scale, position.y / scale};
-  gtk_window_move(GTK_WINDOW(window_), wanted_position_->x, wanted_position_->y);
-  if (gtk_widget_get_mapped(window_)) settle_position();
+  move_to_wanted_position();
   return true;
+}
+
+void WebWindow::move_to_wanted_position() {
+  if (!wanted_position_) return;
+  gtk_window_move(GTK_WINDOW(window_), wanted_position_->x + shown_.x,
+                  wanted_position_->y + shown_.y);
+  if (gtk_widget_get_mapped(window_)) settle_position();
 }
 
 gboolean WebWindow::on_mapped(GtkWidget* /*widget*/, GdkEvent* /*event*/, gpointer self) {
@@ -287,6 +299,13 @@ gboolean WebWindow::on_configured(GtkWidget* /*widget*/, GdkEventConfigure* even
   auto* window = static_cast<WebWindow*>(self);
   bool moved_away =
       window->settled_at_ && (PhysicalPosition{event->x, event->y} != *window->settled_at_);
+  // sway centres a floating window again each time it changes size: a new
+  // size is as good a reason to be put back as the first placement.
+  PhysicalSize size{uint32_t(event->width), uint32_t(event->height)};
+  if (window->configured_size_ && size != *window->configured_size_) {
+    window->settle_budget_ = kSettleBudget;
+  }
+  window->configured_size_ = size;
   if (moved_away && window->settle_budget_ > 0) {
     --window->settle_budget_;
     window->settle_position();
@@ -301,14 +320,14 @@ gboolean WebWindow::on_configured(GtkWidget* /*widget*/, GdkEventConfigure* even
 void WebWindow::settle_position() {
   GdkWindow* gdk_window = gtk_widget_get_window(window_);
   if (!wanted_position_ || !gdk_window || !GDK_IS_X11_WINDOW(gdk_window)) return;
-  PhysicalPosition at = *wanted_position_;
+  PhysicalPosition at{wanted_position_->x + shown_.x, wanted_position_->y + shown_.y};
   // sway's bars are no X windows: only sway knows the room they take. What must
-  // keep to it is the visible panel; the transparent margin may lie on a bar.
-  int width = 0, height = 0;
-  gtk_window_get_size(GTK_WINDOW(window_), &width, &height);
+  // keep to it is the visible panel, from the window's top-left.
   PixelBox panel =
-      panel_box(content_area_, 1.0).value_or(PixelBox{0, 0, double(width), double(height)});
-  int32_t dx = saturating_i32(std::round(panel.x)), dy = saturating_i32(std::round(panel.y));
+      panel_box(content_area_, 1.0)
+          .value_or(PixelBox{0, 0, double(page_size_.width), double(page_size_.height)});
+  int32_t dx = saturating_i32(std::round(panel.x)) - shown_.x;
+  int32_t dy = saturating_i32(std::round(panel.y)) - shown_.y;
   if (std::optional<Monitor> area = wm_usable_area_at(at.x + dx, at.y + dy)) {
     PhysicalPosition kept = keep_on_monitor(
         at.x + dx, at.y + dy,
@@ -322,8 +341,42 @@ void WebWindow::settle_position() {
 
 bool WebWindow::set_content_area(std::optional<ContentArea> area) {
   content_area_ = area;
-  if (shape_) shape_->set_area(area);
+  cut_to_shown_part();
   return true;
+}
+
+bool WebWindow::set_facing_edge(PanelEdge edge) {
+  facing_ = edge;
+  cut_to_shown_part();
+  return true;
+}
+
+// A transparent window covers only the part of its page shown_part() leaves, and
+// tells the window manager which of that is no frame of its (the margin left), so
+// that what a window manager keeps in the work area is the visible panel.
+void WebWindow::cut_to_shown_part() {
+  if (!shape_) return;
+  PixelSpan shown = shown_part(page_size_, content_area_, facing_, margin_takes_input_);
+  std::optional<ContentArea> in_window = content_area_;
+  if (in_window) {
+    in_window->x -= shown.x;
+    in_window->y -= shown.y;
+  }
+  shape_->set_area(in_window);
+  FrameExtents extents = frame_extents(shown, content_area_);
+  if (GdkWindow* gdk_window = gtk_widget_get_window(window_)) {
+    gdk_window_set_shadow_width(gdk_window, extents.left, extents.right, extents.top,
+                                extents.bottom);
+  }
+  if (shown == shown_) return;
+  shown_ = shown;
+  gtk_fixed_move(GTK_FIXED(frame_), GTK_WIDGET(view_), -shown.x, -shown.y);
+  gtk_widget_set_size_request(frame_, shown.width, shown.height);
+  // A hidden window without a default size was seen to give WebKit's automation
+  // no part of its page to click in; a larger one would keep the window from shrinking.
+  gtk_window_set_default_size(GTK_WINDOW(window_), shown.width, shown.height);
+  gtk_window_resize(GTK_WINDOW(window_), shown.width, shown.height);
+  move_to_wanted_position();
 }
 
 }  // namespace zorvanto::platform::gtk

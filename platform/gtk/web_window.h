@@ -9,6 +9,7 @@
 
 #include "config/app_context.h"
 #include "platform/browser.h"
+#include "platform/content_region.h"
 #include "platform/desktop.h"
 #include "platform/gtk/content_shape.h"
 #include "platform/gtk/device_pixel_zoom.h"
@@ -46,6 +47,7 @@ class WebWindow final : public Window {
   bool set_position(PhysicalPosition position) override;
   bool set_content_area(std::optional<ContentArea> area) override;
   std::optional<ContentArea> reported_content_area() const override { return content_area_; }
+  bool set_facing_edge(PanelEdge edge) override;
 
   void send_event(const std::string& event, const Json& payload);
 
@@ -57,23 +59,32 @@ class WebWindow final : public Window {
   static gboolean on_mapped(GtkWidget* widget, GdkEvent* event, gpointer self);
   static gboolean on_configured(GtkWidget* widget, GdkEventConfigure* event, gpointer self);
   void settle_position();
+  void cut_to_shown_part();
+  void move_to_wanted_position();
   bool serves_own_content() const;
 
   const config::AppContext& context_;
   PageHost& host_;
   std::string label_;
   GtkWidget* window_ = nullptr;
+  // Holds the view at its page's size; the window shows `shown_` of it.
+  GtkWidget* frame_ = nullptr;
   WebKitWebView* view_ = nullptr;
   WebKitWebContext* web_context_ = nullptr;
   std::unique_ptr<PageBridge> bridge_;
   std::unique_ptr<ContentShape> shape_;  // transparent windows only
   std::unique_ptr<DevicePixelZoom> zoom_;
   std::optional<ContentArea> content_area_;
-  // The last position asked for, in the window's own (logical) pixels.
+  PhysicalSize page_size_;  // logical pixels
+  std::optional<PanelEdge> facing_;
+  bool margin_takes_input_ = false;
+  PixelSpan shown_;  // the part of the page the window shows
+  // The last position asked for the page's top-left, in the window's own (logical) pixels.
   std::optional<PhysicalPosition> wanted_position_;
   // Where the window was last moved to, and how many more moves it may take.
   std::optional<PhysicalPosition> settled_at_;
   int settle_budget_ = 0;
+  std::optional<PhysicalSize> configured_size_;
 };
 
 // The embedded asset protocol's scheme and origin.

@@ -150,6 +150,7 @@ TEST(PositionerBesideItem, UsesThePagesPanelAndTheWorkArea) {
   ASSERT_TRUE(positioner.move_below_centre(window));
   // The panel's bottom on the work area's bottom, the window's margin over the panel.
   EXPECT_EQ(window.position, (PhysicalPosition{1604, 1536 - 2 * (24 + 548)}));
+  EXPECT_EQ(window.facing, PanelEdge::Bottom);
   // A logical rectangle is scaled first.
   positioner.record({1017, 775, 18, 18, true});
   ASSERT_TRUE(positioner.move_below_centre(window));

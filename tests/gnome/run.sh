@@ -204,6 +204,16 @@ step "\"Open Zorvanto\": popover at $px,$py ${pw}x$ph; item centre x $ix, panel 
 [ "$px" -le "$ix" ] && [ "$ix" -lt $((px + pw)) ] || fail "the popover is not under the item"
 [ $((py - panel_bottom)) -ge 0 ] && [ $((py - panel_bottom)) -le 1 ] || fail "the popover is not under the panel"
 [ $((px + pw)) -le 1280 ] || fail "the popover is off the monitor"
+read -r panel_w panel_h < <(page_run "const r = document.querySelector('.poppanel').getBoundingClientRect();
+  return [r.width, r.height].map(Math.round).join(' ')" | tr -d '"')
+[ "$pw" -eq "$panel_w" ] && [ "$ph" -eq "$panel_h" ] ||
+  fail "the window ${pw}x$ph is more than its panel ${panel_w}x$panel_h"
+centred=$((ix - pw / 2))
+[ "$centred" -ge 0 ] || centred=0
+[ "$centred" -le $((1280 - pw)) ] || centred=$((1280 - pw))
+[ $((px - centred)) -le 2 ] && [ $((centred - px)) -le 2 ] ||
+  fail "the panel at x $px, centred on the item it would be at $centred"
+step "the window is its visible panel (${panel_w}x$panel_h), on the top bar, centred on the item"
 step "the item came back and the host's menu hides the popover"
 
 # A timer runs: the running time beside the disc. The user signs out, and the

@@ -68,6 +68,7 @@ export function geometry(id) {
   const info = tryRun('xwininfo', ['-id', id]) ?? '';
   const read = (label) => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(info)?.[1]);
   return {
+    id,
     mapped: /Map State: IsViewable/.test(info),
     x: read('Absolute upper-left X'),
     y: read('Absolute upper-left Y'),
@@ -76,13 +77,28 @@ export function geometry(id) {
   };
 }
 
+// The invisible border a window tells its window manager it has, as
+// { left, right, top, bottom } (all 0 without one).
+export function frameExtents(id) {
+  const found = /=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)/.exec(tryRun('xprop', ['-id', id, '_GTK_FRAME_EXTENTS']) ?? '');
+  const [left, right, top, bottom] = found ? found.slice(1).map(Number) : [0, 0, 0, 0];
+  return { left, right, top, bottom };
+}
+
 // The popover's visible panel on the screen, for the popover window's geometry
-// `at`: { left, right, top, bottom, width }.
+// `at` (from geometry() or windows()): { left, right, top, bottom, width }. The
+// window covers only part of its page; where its panel lies in it is what it
+// tells the window manager, and that must agree with the page's own panel.
 export async function panelOn(at) {
   const r = await driver.execute(
     "const r = document.querySelector('.poppanel').getBoundingClientRect(); return { top: r.top, bottom: r.bottom, left: r.left, right: r.right };",
   );
-  return { left: at.x + r.left, right: at.x + r.right, top: at.y + r.top, bottom: at.y + r.bottom, width: r.right - r.left };
+  const border = frameExtents(at.id);
+  const left = at.x + border.left, top = at.y + border.top;
+  const [width, height] = [at.width - border.left - border.right, at.height - border.top - border.bottom];
+  near(width, r.right - r.left, "the window's panel width against the page's");
+  near(height, r.bottom - r.top, "the window's panel height against the page's");
+  return { left, right: left + width, top, bottom: top + height, width };
 }
 
 // A window once it has stopped moving (it is placed again as its page lays

@@ -88,6 +88,7 @@ await scenario(async () => {
       panel = await panelOn(at);
       assert.ok(panel.left >= 0 && panel.right <= screenWidth, `opening ${i + 1}: panel at x ${panel.left}..${panel.right}`);
       near(panel.top, item.y + item.height, `opening ${i + 1}: the panel's top at the item's bottom`);
+      assert.ok(at.y >= item.y + item.height, `opening ${i + 1}: nothing of the window over the bar (its top at ${at.y})`);
       assert.ok(panel.left <= itemCentre && itemCentre < panel.right,
         `opening ${i + 1}: the panel ${panel.left}..${panel.right} reaches under the item's centre ${itemCentre}`);
       assert.deepEqual([at.x, at.y], [openings[0].x, openings[0].y], `opening ${i + 1} where the first one was`);

@@ -2,7 +2,8 @@
 // ships it (its status notifier plugin is the watcher and host): a click on
 // the item opens the popover above it, the visible panel's bottom edge on the
 // panel's top edge, centred on the item as far as the monitor allows. With the
-// panel on the left (ZORVANTO_TEST_PANEL_EDGE=Left), beside it instead.
+// panel on the left (ZORVANTO_TEST_PANEL_EDGE=Left), beside it instead. Nothing
+// of the window lies over the panel.
 // Run with ZORVANTO_TEST_TRAY=lxqt-panel. Started by run.sh: SCENARIO WEBDRIVER_PORT APP_WRAPPER ARTIFACT_DIR
 import assert from 'node:assert/strict';
 import {
@@ -70,12 +71,14 @@ await scenario(async () => {
   const width = panel.right - panel.left, height = panel.bottom - panel.top;
   if (strip.edge === 'bottom') {
     near(panel.bottom, strip.y, "the visible panel's bottom on the panel's top");
+    assert.ok(at.y + at.height <= strip.y, `nothing of the window over the panel: it ends at ${at.y + at.height}`);
     assert.ok(panel.bottom <= item.top, `the panel ends above the item (${panel.bottom} > ${item.top})`);
     near(panel.left, centredOn(item.x, width, screen.width), 'the panel centred on the item within the monitor');
     assert.ok(panel.top >= 0, `the panel on the monitor: top at ${panel.top}`);
     step('the visible panel sits on the panel, above the item and centred on it');
   } else {
     near(panel.left, strip.width, "the visible panel's left edge on the panel's right edge");
+    assert.ok(at.x >= strip.width, `nothing of the window over the panel: it starts at ${at.x}`);
     assert.ok(panel.left > item.right, `the panel starts right of the item (${panel.left} <= ${item.right})`);
     near(panel.top, centredOn(item.y, height, screen.height), 'the panel centred on the item within the monitor');
     step('the visible panel sits beside the panel, right of the item and centred on it');

@@ -8,7 +8,7 @@
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import {
-  desktop, driver, geometry, plug, project, scenario, settledWindow, shot, sleep, startApp, step, tryRun, until, xdotool,
+  desktop, driver, frameExtents, geometry, plug, project, scenario, settledWindow, shot, sleep, startApp, step, tryRun, until, xdotool,
 } from './harness.mjs';
 
 const screenWidth = 1280;
@@ -49,8 +49,12 @@ await scenario(async () => {
     return g.mapped ? g : null;
   }, 'the popover to open');
   // Its visible panel, not the window's transparent margin, keeps to the screen.
+  // The window covers only part of its page: the page's top-left on the screen.
   const opened = await panelRect();
-  const [left, right] = [placed.x + opened.left, placed.x + opened.right];
+  const border = frameExtents(id);
+  const page = { x: placed.x + border.left - Math.floor(opened.left), y: placed.y + border.top - Math.floor(opened.top) };
+  assert.equal(page.y + Math.floor(opened.top), placed.y, 'nothing of the window over the tray above its panel');
+  const [left, right] = [page.x + opened.left, page.x + opened.right];
   assert.ok(left >= 0 && right <= screenWidth, `popover at x ${placed.x}, its panel at ${left}..${right}`);
   step(`opened at x ${placed.x}: its panel at ${left}..${right} <= ${screenWidth}`);
 
@@ -72,8 +76,8 @@ await scenario(async () => {
   // Where the tall panel was and the short one is not: the desktop, not the old
   // pixels, and a click there is not the popover's.
   const band = {
-    x: placed.x + Math.ceil(tall.left) + 10,
-    y: placed.y + Math.ceil(short.bottom) + 30,
+    x: page.x + Math.ceil(tall.left) + 10,
+    y: page.y + Math.ceil(short.bottom) + 30,
     width: Math.floor(tall.right - tall.left) - 20,
     height: Math.floor(tall.bottom - short.bottom) - 40,
   };
@@ -88,7 +92,8 @@ await scenario(async () => {
   clickPlug();
   await until(() => geometry(id).mapped, 'the popover to open again');
   const inBand = [band.x + band.width / 2, band.y + band.height / 2].map(Math.round);
-  const panelShape = `${Math.round(short.right - short.left)}x${Math.round(short.bottom - short.top)}+${Math.round(short.left)}+${Math.round(short.top)}`;
+  const [shownX, shownY] = [placed.x - page.x, placed.y - page.y];
+  const panelShape = `${Math.round(short.right - short.left)}x${Math.round(short.bottom - short.top)}+${Math.round(short.left) - shownX}+${Math.round(short.top) - shownY}`;
   assert.equal(shapeOf(id), panelShape, 'the window keeps to its panel');
   clickAt(inBand);
   await sleep(500);

@@ -36,7 +36,7 @@ function popover() {
   const id = found.split(/\s+/).find(Boolean);
   if (!id) return null;
   const v = Object.fromEntries(xdotool('getwindowgeometry', '--shell', id).trim().split('\n').map((l) => l.split('=')));
-  return { x: +v.X, y: +v.Y, width: +v.WIDTH, height: +v.HEIGHT };
+  return { id, x: +v.X, y: +v.Y, width: +v.WIDTH, height: +v.HEIGHT };
 }
 
 // The top of the area the panel leaves free.
