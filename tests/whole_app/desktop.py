@@ -8,6 +8,12 @@
                                 marigold) and light grey (the paused glyph)
   desktop.py pixel X Y          "R G B" of one pixel of the screen
   desktop.py pixels X Y W H     the area's pixels, "R,G,B" each, a row a line
+  desktop.py patch X Y W H R G B MIN
+                                "LEFT TOP RIGHT BOTTOM" (right and bottom
+                                exclusive): the rows and columns of the area that
+                                hold at least MIN pixels of the colour (within 3
+                                a channel), or status 1 when none does. A panel
+                                painted in that colour, not a few stray pixels
   desktop.py focused            "ROLE<tab>NAME<tab>selected|-": the application's
                                 focused accessible as a screen reader learns it
   desktop.py accessible WINDOW  "NAME<tab>DESCRIPTION" of the accessible object the
@@ -141,6 +147,27 @@ def pixels(x, y, w, h):
     return 0
 
 
+def patch(x, y, w, h, r, g, b, least):
+    picture = Gdk.pixbuf_get_from_window(Gdk.get_default_root_window(), x, y, w, h)
+    data = picture.get_pixels()
+    step, stride = picture.get_n_channels(), picture.get_rowstride()
+    rows = [0] * h
+    cols = [0] * w
+    for row in range(h):
+        line = data[row * stride:row * stride + w * step]
+        for col in range(w):
+            pr, pg, pb = line[col * step:col * step + 3]
+            if abs(pr - r) <= 3 and abs(pg - g) <= 3 and abs(pb - b) <= 3:
+                rows[row] += 1
+                cols[col] += 1
+    full_rows = [i for i, n in enumerate(rows) if n >= least]
+    full_cols = [i for i, n in enumerate(cols) if n >= least]
+    if not full_rows or not full_cols:
+        return 1
+    print(x + full_cols[0], y + full_rows[0], x + full_cols[-1] + 1, y + full_rows[-1] + 1)
+    return 0
+
+
 def accessible(window):
     gi.require_version('Gio', '2.0')
     from gi.repository import Gio, GLib
@@ -249,6 +276,8 @@ if __name__ == '__main__':
         sys.exit(colours(*map(int, sys.argv[2:6])))
     if sys.argv[1] == 'pixels':
         sys.exit(pixels(*map(int, sys.argv[2:6])))
+    if sys.argv[1] == 'patch':
+        sys.exit(patch(*map(int, sys.argv[2:10])))
     if sys.argv[1] == 'accessible':
         sys.exit(accessible(sys.argv[2]))
     if sys.argv[1] == 'cover':

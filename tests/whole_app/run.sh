@@ -6,11 +6,12 @@
 #   elsewhere (the benchmarks in bench/), run as
 #   SCENARIO WEBDRIVER_PORT APP_WRAPPER ARTIFACT_DIR
 #   ZORVANTO_SCENARIO_TIMEOUT: seconds the scenario may take (default 120)
-#   ZORVANTO_TEST_WM: openbox (default), i3 (with i3bar's tray along the top) or none
-#   ZORVANTO_TEST_TRAY: trayer (default), xfce4-panel, mate-panel or lxqt-panel (status-notifier
-#     hosts) or none
-#   ZORVANTO_TEST_PANEL_EDGE: Bottom (default, as LXQt ships it), Top, Left or Right: where
-#     lxqt-panel lies
+#   ZORVANTO_TEST_WM: openbox (default), i3 (with i3bar's tray along the top), kwin (KDE
+#     Plasma's kwin_x11, compositing) or none
+#   ZORVANTO_TEST_TRAY: trayer (default), xfce4-panel, mate-panel, lxqt-panel or plasma (KDE
+#     Plasma's plasmashell with kded5's watcher; status-notifier hosts) or none
+#   ZORVANTO_TEST_PANEL_EDGE: Bottom (default, as LXQt and Plasma ship it), Top, Left or
+#     Right: where lxqt-panel lies; Bottom or Top for Plasma's panel
 #   ZORVANTO_TEST_SESSION: x11 (default) or wayland, the session kind the program is told
 #     (it runs on this X display either way, as on XWayland)
 #   ZORVANTO_TEST_PORTAL: none (default), bare (the desktop portal without a global-shortcuts
@@ -157,6 +158,12 @@ CONF
     wait_for 5 xprop -root _NET_SUPPORTING_WM_CHECK || fail "no window manager"
     wait_for 10 xdotool search --class i3bar || fail "no i3bar"
     ;;
+  kwin)
+    # As a Plasma session starts it: on the running X display, in place of any other.
+    export XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KDE_SESSION_VERSION=5
+    start "$work/wm.log" env QT_QPA_PLATFORM=xcb kwin_x11 --replace
+    wait_for 15 xprop -root _NET_SUPPORTING_WM_CHECK || fail "no window manager"
+    ;;
   none) ;;
   *) fail "unknown ZORVANTO_TEST_WM ${ZORVANTO_TEST_WM}" ;;
 esac
@@ -197,6 +204,45 @@ case "${ZORVANTO_TEST_TRAY:-trayer}" in
       >"$XDG_CONFIG_HOME/lxqt/panel.conf"
     start "$work/tray.log" env QT_QPA_PLATFORM=xcb lxqt-panel
     wait_for 15 name_owned org.kde.StatusNotifierWatcher || fail "no status notifier watcher"
+    ;;
+  plasma)
+    # Plasma's desktop as its session starts it: kded5 with its status notifier
+    # watcher module, then plasmashell, which lays out its shipped default (one panel
+    # at the bottom, the system tray on it) in the fresh home.
+    export XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KDE_SESSION_VERSION=5
+    start "$work/kded.log" env QT_QPA_PLATFORM=xcb kded5
+    wait_for 15 name_owned org.kde.kded5 || fail "no kded5"
+    gdbus call --session --dest org.kde.kded5 --object-path /kded --method org.kde.kded5.loadModule \
+      statusnotifierwatcher >/dev/null || fail "kded5 did not load its status notifier watcher"
+    wait_for 10 name_owned org.kde.StatusNotifierWatcher || fail "no status notifier watcher"
+    start "$work/tray.log" env QT_QPA_PLATFORM=xcb plasmashell --no-respawn
+    # Settled: the panel holds its strip of the screen, and the tray is the watcher's host.
+    panel_reserved() {  # panel_reserved EDGE
+      local area
+      area=$(xprop -root _NET_WORKAREA) || return 1
+      case "$1" in
+        Bottom) [[ "$area" =~ "= 0, 0, 1280, "[0-9]+ ]] && ! [[ "$area" =~ ", 800"$ ]] ;;
+        Top) [[ "$area" =~ "= 0, "[1-9][0-9]*", 1280, " ]] ;;
+      esac
+    }
+    host_registered() {
+      gdbus call --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher \
+        --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher \
+        IsStatusNotifierHostRegistered | grep -q true
+    }
+    wait_for 30 panel_reserved Bottom || fail "Plasma's panel took no strip of the screen"
+    wait_for 15 host_registered || fail "Plasma's system tray did not register as a host"
+    case "${ZORVANTO_TEST_PANEL_EDGE:-Bottom}" in
+      Bottom) ;;
+      Top)
+        # As the user does in the panel's edit mode, through Plasma's own scripting.
+        gdbus call --session --dest org.kde.plasmashell --object-path /PlasmaShell \
+          --method org.kde.PlasmaShell.evaluateScript 'panels().forEach(p => p.location = "top")' \
+          >/dev/null || fail "plasmashell did not move its panel"
+        wait_for 15 panel_reserved Top || fail "Plasma's panel did not move to the top"
+        ;;
+      *) fail "Plasma's panel lies at the Bottom or the Top, not ${ZORVANTO_TEST_PANEL_EDGE}" ;;
+    esac
     ;;
   none) ;;
   *) fail "unknown ZORVANTO_TEST_TRAY ${ZORVANTO_TEST_TRAY}" ;;

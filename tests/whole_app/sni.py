@@ -3,6 +3,8 @@
   sni.py owner                 the watcher's unique bus name
   sni.py items                 the watcher's registered items, JSON
   sni.py props                 the first item's properties, JSON (icons as [w, h, bytes])
+  sni.py colour                "R G B A": the commonest colour of the first item's largest
+                               icon, of those more opaque than not
   sni.py call METHOD X Y       calls Activate, SecondaryActivate or ContextMenu on it
   sni.py menu                  its DBusMenu layout: [{id, label, type, toggle-type, toggle-state}]
   sni.py choose LABEL          sends the "clicked" event of the menu item with that label
@@ -54,6 +56,26 @@ def props():
     values['ToolTip'] = [title[0], len(title[1]), title[2], title[3]]
     values['bus_name'] = name
     print(json.dumps(values, ensure_ascii=False))
+
+
+def colour():
+    name, path = first_item()
+    icons = call(name, path, 'org.freedesktop.DBus.Properties', 'Get',
+                 GLib.Variant('(ss)', ('org.kde.StatusNotifierItem', 'IconPixmap')), '(v)').unpack()[0]
+    if not icons:
+        return 1
+    _, _, data = max(icons, key=lambda icon: icon[0] * icon[1])
+    # ARGB32 in network byte order; the edges' blend with the panel does not count.
+    counts = {}
+    for i in range(0, len(data) - 3, 4):
+        if data[i] > 128:
+            argb = tuple(data[i:i + 4])
+            counts[argb] = counts.get(argb, 0) + 1
+    if not counts:
+        return 1
+    a, r, g, b = max(counts, key=counts.get)
+    print(r, g, b, a)
+    return 0
 
 
 def menu_path():
@@ -111,6 +133,8 @@ if __name__ == '__main__':
         print(json.dumps(registered()))
     elif command == 'props':
         props()
+    elif command == 'colour':
+        sys.exit(colour())
     elif command == 'call':
         name, path = first_item()
         call(name, path, 'org.kde.StatusNotifierItem', sys.argv[2],
