@@ -32,6 +32,14 @@ constexpr const char* kChannelName = "zorvanto";
 // window manager moved it: enough for sway's late placement, and no fight with
 // one that insists.
 constexpr int kSettleBudget = 2;
+// How long the view keeps the other size while its page paints it.
+constexpr guint kRepaintStepMs = 100;
+
+bool contains(const ContentArea& outer, const ContentArea& inner) {
+  return outer.x <= inner.x && outer.y <= inner.y &&
+         outer.x + outer.width >= inner.x + inner.width &&
+         outer.y + outer.height >= inner.y + inner.height;
+}
 
 std::string dump_for_page(const Json& value) {
   // ASCII-only JSON is also a valid script literal; bad UTF-8 is replaced, not thrown.
@@ -164,6 +172,7 @@ WebWindow::WebWindow(const config::AppContext& context, const config::WindowConf
 }
 
 WebWindow::~WebWindow() {
+  if (repaint_source_) g_source_remove(repaint_source_);
   if (window_) gtk_widget_destroy(window_);
   if (web_context_) g_object_unref(web_context_);
 }
@@ -340,9 +349,31 @@ void WebWindow::settle_position() {
 }
 
 bool WebWindow::set_content_area(std::optional<ContentArea> area) {
+  bool vacates = content_area_ && (!area || !contains(*area, *content_area_));
   content_area_ = area;
   cut_to_shown_part();
+  if (vacates && shape_) repaint_whole_page();
   return true;
+}
+
+// WebKit's view keeps what its page painted last where the page has become
+// transparent (an update with clear pixels is drawn over the old ones), so a
+// transparent window would go on showing a panel's old, larger self. A view of
+// another size starts from a clear store and has its page paint it whole: one
+// pixel taller, then its own size again.
+void WebWindow::repaint_whole_page() {
+  gtk_widget_set_size_request(GTK_WIDGET(view_), int(page_size_.width), int(page_size_.height) + 1);
+  if (repaint_source_) return;
+  repaint_source_ = g_timeout_add(
+      kRepaintStepMs,
+      [](gpointer self) -> gboolean {
+        auto* window = static_cast<WebWindow*>(self);
+        window->repaint_source_ = 0;
+        gtk_widget_set_size_request(GTK_WIDGET(window->view_), int(window->page_size_.width),
+                                    int(window->page_size_.height));
+        return G_SOURCE_REMOVE;
+      },
+      this);
 }
 
 bool WebWindow::set_facing_edge(PanelEdge edge) {

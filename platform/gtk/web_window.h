@@ -60,6 +60,7 @@ class WebWindow final : public Window {
   static gboolean on_configured(GtkWidget* widget, GdkEventConfigure* event, gpointer self);
   void settle_position();
   void cut_to_shown_part();
+  void repaint_whole_page();
   void move_to_wanted_position();
   bool serves_own_content() const;
 
@@ -85,6 +86,7 @@ class WebWindow final : public Window {
   std::optional<PhysicalPosition> settled_at_;
   int settle_budget_ = 0;
   std::optional<PhysicalSize> configured_size_;
+  guint repaint_source_ = 0;
 };
 
 // The embedded asset protocol's scheme and origin.

@@ -66,10 +66,12 @@ await scenario(async () => {
   near(panel.top, workTop(), 'popover panel y');
   step(`click at ${pointerX}: popover at ${opened.x},${opened.y}, its panel ${JSON.stringify(panel)}`);
 
-  // A page pixel is a screen pixel whatever the font resolution: the page
-  // fills the window exactly, and a click where it lays a button out hits it.
+  // A page pixel is a screen pixel whatever the font resolution: the page keeps
+  // its 448x618 pixels (the window shows the part of it by the item), its panel
+  // is as large on the screen as the page lays it out (panelOn), and a click
+  // where it lays a button out hits it.
   const view = await driver.execute('return [innerWidth, innerHeight]');
-  assert.deepEqual(view, [opened.width, opened.height], 'the page\'s viewport against its window');
+  assert.deepEqual(view, [448, 618], 'the page\'s viewport in screen pixels');
 
   // Signed in with e-mail and password, from the link-styled button that
   // brings up that form; a timer started.
