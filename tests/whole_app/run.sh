@@ -6,8 +6,8 @@
 #   elsewhere (the benchmarks in bench/), run as
 #   SCENARIO WEBDRIVER_PORT APP_WRAPPER ARTIFACT_DIR
 #   ZORVANTO_SCENARIO_TIMEOUT: seconds the scenario may take (default 120)
-#   ZORVANTO_TEST_WM: openbox (default), i3 (with i3bar's tray along the top), kwin (KDE
-#     Plasma's kwin_x11, compositing) or none
+#   ZORVANTO_TEST_WM: openbox (default), i3 (with i3bar's tray along the top), xfwm4, kwin
+#     (KDE Plasma's kwin_x11, compositing) or none
 #   ZORVANTO_TEST_TRAY: trayer (default), xfce4-panel, mate-panel, lxqt-panel or plasma (KDE
 #     Plasma's plasmashell with kded5's watcher; status-notifier hosts) or none
 #   ZORVANTO_TEST_PANEL_EDGE: Bottom (default, as LXQt and Plasma ship it), Top, Left or
@@ -157,6 +157,11 @@ CONF
     start "$work/wm.log" i3 -c "$work/i3.conf"
     wait_for 5 xprop -root _NET_SUPPORTING_WM_CHECK || fail "no window manager"
     wait_for 10 xdotool search --class i3bar || fail "no i3bar"
+    ;;
+  xfwm4)
+    # xfce's window manager, which keeps windows off its panel's strip.
+    start "$work/wm.log" xfwm4
+    wait_for 10 xprop -root _NET_SUPPORTING_WM_CHECK || fail "no window manager"
     ;;
   kwin)
     # As a Plasma session starts it: on the running X display, in place of any other.

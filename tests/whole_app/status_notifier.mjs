@@ -102,6 +102,7 @@ await scenario(async () => {
   const openedPanel = await panelOn(opened);
   near(openedPanel.left, centredOn(pointerX, openedPanel.width), 'popover panel x');
   near(openedPanel.top, workTop(), 'popover panel y');
+  assert.ok(opened.y >= workTop(), `nothing of the window over the panel: its top at ${opened.y}`);
   await click(paused, 1);
   await until(() => popover() === null, 'the second click to close the popover');
   // A host that gives no position: under the panel at the top right.
