@@ -35,10 +35,13 @@ constexpr int kSettleBudget = 2;
 // How long the view keeps the other size while its page paints it.
 constexpr guint kRepaintStepMs = 100;
 
-bool contains(const ContentArea& outer, const ContentArea& inner) {
-  return outer.x <= inner.x && outer.y <= inner.y &&
-         outer.x + outer.width >= inner.x + inner.width &&
-         outer.y + outer.height >= inner.y + inner.height;
+// Whether `inner` lies within `outer` but for a pixel or so: the pixel the view
+// grows by to be painted whole may move or grow the panel by that much.
+bool nearly_within(const ContentArea& inner, const ContentArea& outer) {
+  constexpr double kSlack = 2;
+  return inner.x >= outer.x - kSlack && inner.y >= outer.y - kSlack &&
+         inner.x + inner.width <= outer.x + outer.width + kSlack &&
+         inner.y + inner.height <= outer.y + outer.height + kSlack;
 }
 
 std::string dump_for_page(const Json& value) {
@@ -349,7 +352,7 @@ void WebWindow::settle_position() {
 }
 
 bool WebWindow::set_content_area(std::optional<ContentArea> area) {
-  bool vacates = content_area_ && (!area || !contains(*area, *content_area_));
+  bool vacates = content_area_ && (!area || !nearly_within(*content_area_, *area));
   content_area_ = area;
   cut_to_shown_part();
   if (vacates && shape_) repaint_whole_page();
