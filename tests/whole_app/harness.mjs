@@ -77,6 +77,13 @@ export function geometry(id) {
   };
 }
 
+// The shown popover's place and state (geometry()), or null while it is hidden.
+export function shownPopover() {
+  const found = tryRun('xdotool', ['search', '--onlyvisible', '--name', '^Zorvanto$']) ?? '';
+  const id = found.split(/\s+/).find(Boolean);
+  return id ? geometry(id) : null;
+}
+
 // The invisible border a window tells its window manager it has, as
 // { left, right, top, bottom } (all 0 without one).
 export function frameExtents(id) {

@@ -7,8 +7,9 @@
 // Run with ZORVANTO_TEST_TRAY=lxqt-panel. Started by run.sh: SCENARIO WEBDRIVER_PORT APP_WRAPPER ARTIFACT_DIR
 import assert from 'node:assert/strict';
 import {
-  centredOn, desktop, driver, geometry, hidePopover, near, panelOn, run, scenario, settledWindow, shot, sniJson, step, tryRun, until,
+  centredOn, desktop, driver, hidePopover, near, panelOn, run, scenario, settledWindow, shot, sniJson, step, until,
   wrapper, xdotool,
+  shownPopover as popover,
 } from './harness.mjs';
 
 const screen = { width: 1280, height: 800 };
@@ -16,12 +17,6 @@ const workArea = () => {
   const [x, y, width, height] = run('xprop', ['-root', '_NET_WORKAREA']).split('=')[1].split(',').map(Number);
   return { x, y, width, height };
 };
-
-function popover() {
-  const found = tryRun('xdotool', ['search', '--onlyvisible', '--name', '^Zorvanto$']) ?? '';
-  const id = found.split(/\s+/).find(Boolean);
-  return id ? geometry(id) : null;
-}
 
 // The panel's strip of the screen: what the work area leaves out, on one edge.
 function panelStrip(work) {

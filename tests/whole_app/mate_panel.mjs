@@ -7,6 +7,7 @@ import assert from 'node:assert/strict';
 import {
   centredOn, desktop, driver, geometry, hidePopover, near, panelOn, run, scenario, settledWindow, shot, signIn, sleep,
   sniJson, startTimer, step, tryRun, until, wrapper, xdotool,
+  shownPopover as popover,
 } from './harness.mjs';
 
 const props = () => sniJson('props');
@@ -15,12 +16,6 @@ const props = () => sniJson('props');
 function area() {
   const found = tryRun('xdotool', ['search', '--onlyvisible', '--classname', '^notification-area-applet$']) ?? '';
   return found.split(/\s+/).filter(Boolean).map(geometry).find((g) => g.y === 0 && g.height > 16) ?? null;
-}
-
-function popover() {
-  const found = tryRun('xdotool', ['search', '--onlyvisible', '--name', '^Zorvanto$']) ?? '';
-  const id = found.split(/\s+/).find(Boolean);
-  return id ? geometry(id) : null;
 }
 
 const workTop = () => Number(run('xprop', ['-root', '_NET_WORKAREA']).split('=')[1].split(',')[1]);

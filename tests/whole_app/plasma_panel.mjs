@@ -11,19 +11,14 @@
 // Started by run.sh: SCENARIO WEBDRIVER_PORT APP_WRAPPER ARTIFACT_DIR
 import assert from 'node:assert/strict';
 import {
-  centredOn, desktop, driver, geometry, hidePopover, run, scenario, signIn, sleep, sniJson, step, shot, tryRun, until, wrapper,
+  centredOn, desktop, driver, hidePopover, run, scenario, signIn, sleep, sniJson, step, shot, until, wrapper,
   xdotool,
+  shownPopover as popover,
 } from './harness.mjs';
 
 const screen = { width: 1280, height: 800 };
 const edge = (process.env.ZORVANTO_TEST_PANEL_EDGE ?? 'Bottom').toLowerCase();
 const panelColour = [252, 251, 250]; // the popover's panel, #fcfbfa in the light scheme
-
-function popover() {
-  const found = tryRun('xdotool', ['search', '--onlyvisible', '--name', '^Zorvanto$']) ?? '';
-  const id = found.split(/\s+/).find(Boolean);
-  return id ? geometry(id) : null;
-}
 
 const pixelsOf = (box) =>
   (desktop('pixels', ...[box.x, box.y, box.width, box.height].map(String)) ?? '')
