@@ -27,7 +27,7 @@ while [ $i -le 400 ]; do
 done
 i=0
 while [ $i -le 600 ]; do
-  echo "pmstatus:package-$i:$((i / 6)).5000:Installing package-$i (amd64)"
+  echo "pmstatus:package-$i:amd64:$((i / 6)).5000:Installing package-$i (amd64)"
   echo "Setting up package-$i ..."
   i=$((i + 1))
 done
