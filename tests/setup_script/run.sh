@@ -19,18 +19,18 @@ cat >"$work/bin/apt-get" <<'STANDIN'
 echo "$*" >>"$STANDIN_LOG"
 case " $* " in *" install "*) ;; *) exit 0 ;; esac
 case " $* " in *" APT::Status-Fd=1 "*) ;; *) exit 100 ;; esac
-i=0
-while [ $i -le 400 ]; do
-  echo "dlstatus:$i:$((i / 4)).0000:Retrieving file $i of 400"
-  echo "Get:$i somewhere package-$i"
-  i=$((i + 1))
-done
-i=0
-while [ $i -le 600 ]; do
-  echo "pmstatus:package-$i:amd64:$((i / 6)).5000:Installing package-$i (amd64)"
-  echo "Setting up package-$i ..."
-  i=$((i + 1))
-done
+# phase KIND ITEM TEXT OTHER: 401 status lines of one phase (ITEM a format of the step's
+# number), each after another of apt's lines.
+phase() {
+  i=0
+  while [ $i -le 400 ]; do
+    echo "$4 $i"
+    echo "$1:$(printf "$2" $i):$((i / 4)).5000:$3 $i"
+    i=$((i + 1))
+  done
+}
+phase dlstatus %d "Retrieving file" "Get:"
+phase pmstatus package-%d:amd64 "Installing package" "Setting up package"
 echo "E: the stand-in installs nothing" >&2
 exit 100
 STANDIN
