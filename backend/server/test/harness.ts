@@ -150,6 +150,18 @@ export async function seedFixture(pool: pg.Pool): Promise<Fixture> {
   return { alice, bob, carol, orgA, orgB, clientA, projectA, projectPlain, projectArchived, projectB, taskDesign, taskBuild, password };
 }
 
+/** A cluster with one backend, seeded with the fixture; the cluster is stopped when that fails. */
+export async function setupSeeded(): Promise<{ tc: TestCluster; tb: TestBackend; fx: Fixture }> {
+  const tc = await setupCluster();
+  try {
+    const tb = await tc.newBackend();
+    return { tc, tb, fx: await seedFixture(tb.admin) };
+  } catch (error) {
+    await tc.stop();
+    throw error;
+  }
+}
+
 export async function signedIn(tb: TestBackend, email: string, password: string): Promise<SupabaseClient> {
   const c = tb.client();
   const { error } = await c.auth.signInWithPassword({ email, password });

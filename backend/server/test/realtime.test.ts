@@ -3,16 +3,12 @@ import assert from "node:assert/strict";
 import { randomUUID } from "node:crypto";
 import { after, before, it } from "node:test";
 import type { RealtimePostgresChangesPayload, SupabaseClient } from "@supabase/supabase-js";
-import { seedFixture, setupCluster, signedIn, type Fixture, type TestBackend, type TestCluster } from "./harness.js";
+import { setupSeeded, signedIn, type Fixture, type TestBackend, type TestCluster } from "./harness.js";
 
 let tc: TestCluster;
 let tb: TestBackend;
 let fx: Fixture;
-before(async () => {
-  tc = await setupCluster();
-  tb = await tc.newBackend();
-  fx = await seedFixture(tb.admin);
-});
+before(async () => { ({ tc, tb, fx } = await setupSeeded()); });
 after(async () => { await tc.stop(); });
 
 type Change = RealtimePostgresChangesPayload<Record<string, unknown>>;

@@ -4,7 +4,7 @@ import assert from "node:assert/strict";
 import http from "node:http";
 import net from "node:net";
 import { after, before, describe, it } from "node:test";
-import { ANON_KEY, addEntry, seedFixture, setupCluster, signedIn, type Fixture, type TestBackend, type TestCluster } from "./harness.js";
+import { ANON_KEY, addEntry, setupSeeded, signedIn, type Fixture, type TestBackend, type TestCluster } from "./harness.js";
 import type { SupabaseClient } from "@supabase/supabase-js";
 
 let tc: TestCluster;
@@ -15,9 +15,7 @@ let bob: SupabaseClient;
 let carol: SupabaseClient;
 
 before(async () => {
-  tc = await setupCluster();
-  tb = await tc.newBackend();
-  fx = await seedFixture(tb.admin);
+  ({ tc, tb, fx } = await setupSeeded());
   [alice, bob, carol] = await Promise.all([
     signedIn(tb, "alice@example.test", fx.password),
     signedIn(tb, "bob@example.test", fx.password),

@@ -3,16 +3,12 @@ import assert from "node:assert/strict";
 import crypto from "node:crypto";
 import { after, before, describe, it } from "node:test";
 import { safeNext } from "../src/site/handler.js";
-import { addEntry, seedFixture, setupCluster, signedIn, type Fixture, type TestBackend, type TestCluster } from "./harness.js";
+import { addEntry, setupSeeded, signedIn, type Fixture, type TestBackend, type TestCluster } from "./harness.js";
 
 let tc: TestCluster;
 let tb: TestBackend;
 let fx: Fixture;
-before(async () => {
-  tc = await setupCluster();
-  tb = await tc.newBackend();
-  fx = await seedFixture(tb.admin);
-});
+before(async () => { ({ tc, tb, fx } = await setupSeeded()); });
 after(async () => { await tc.stop(); });
 
 const b64url = (buf: Buffer): string => buf.toString("base64url");
