@@ -12,6 +12,14 @@ isolate_home() {  # isolate_home WORK_DIR
   chmod 700 "$XDG_RUNTIME_DIR"
 }
 
+# Sets build_dir to BUILD_DIR made absolute and app to the program built there
+# (BINARY, zorvanto unless named); ends the suite, under TAG, when it is missing.
+find_app() {  # find_app TAG BUILD_DIR [BINARY]
+  build_dir=$(cd "$2" && pwd)
+  app="$build_dir/${3:-zorvanto}"
+  [ -x "$app" ] || { echo "$1: no $app" >&2; exit 1; }
+}
+
 wait_for() {  # wait_for SECONDS COMMAND...
   local deadline=$((SECONDS + $1)); shift
   until "$@" >/dev/null 2>&1; do

@@ -12,10 +12,8 @@ set -euo pipefail
 # shellcheck source=sway_session.sh
 source "$(dirname "$0")/sway_session.sh"
 
-build_dir=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-app="$build_dir/zorvanto"
-[ -x "$app" ] || { echo "sway popover: no $app" >&2; exit 1; }
+find_app "sway popover" "$1"
 sway_session "sway popover" "$here/popover_placement.sh" "$build_dir"
 
 SWAYSOCK=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock | head -n 1)

@@ -12,10 +12,8 @@ set -euo pipefail
 # shellcheck source=sway_session.sh
 source "$(dirname "$0")/sway_session.sh"
 
-build_dir=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-app="$build_dir/zorvanto"
-[ -x "$app" ] || { echo "wayland: no $app" >&2; exit 1; }
+find_app "wayland" "$1"
 sway_session "wayland" "$here/run.sh" "$build_dir"
 
 # The application first, the bar a moment later: the item moves to the

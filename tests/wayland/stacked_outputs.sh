@@ -11,10 +11,8 @@ set -euo pipefail
 # shellcheck source=sway_session.sh
 source "$(dirname "$0")/sway_session.sh"
 
-build_dir=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-app="$build_dir/zorvanto"
-[ -x "$app" ] || { echo "sway stacked outputs: no $app" >&2; exit 1; }
+find_app "sway stacked outputs" "$1"
 upper_width=1024 upper_height=600 bar_height=26
 # shellcheck disable=SC2034 # read by sway_session
 sway_outputs=2

@@ -10,10 +10,8 @@ set -euo pipefail
 # shellcheck source=sway_session.sh
 source "$(dirname "$0")/sway_session.sh"
 
-build_dir=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-app="$build_dir/zorvanto"
-[ -x "$app" ] || { echo "sway tray at scale 2: no $app" >&2; exit 1; }
+find_app "sway tray at scale 2" "$1"
 bar_height=26
 # shellcheck disable=SC2034 # read by sway_session
 sway_config="output HEADLESS-1 scale 2

@@ -10,10 +10,8 @@ set -euo pipefail
 # shellcheck source=../lib/session.sh
 source "$(dirname "$0")/../lib/session.sh"
 
-build_dir=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-app="$build_dir/zorvanto"
-[ -x "$app" ] || { echo "x11 monitors: no $app" >&2; exit 1; }
+find_app "x11 monitors" "$1"
 work=$(mktemp -d)
 pids=()
 fail() { echo "x11 monitors: FAILED: $*" >&2; exit 1; }
