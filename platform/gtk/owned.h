@@ -1,10 +1,8 @@
 #pragma once
 
-#include <cairo.h>
 #include <glib-object.h>
 
-#include <memory>
-
+#include "platform/owned_cairo_gobject.h"
 #include "platform/owned_handle.h"
 
 // Owning pointers for the C handles the Linux desktop uses.
@@ -19,11 +17,7 @@ using OwnedVariant = Owned<GVariant, g_variant_unref>;
 using OwnedBytes = Owned<GBytes, g_bytes_unref>;
 using OwnedSource = Owned<GSource, g_source_unref>;
 using OwnedMainContext = Owned<GMainContext, g_main_context_unref>;
-using OwnedSurface = Owned<cairo_surface_t, cairo_surface_destroy>;
-
-// A GObject of any class, released with g_object_unref.
-template <typename T>
-using OwnedObject = std::unique_ptr<T, FreeWith<g_object_unref>>;
+// OwnedSurface and OwnedObject come from platform/owned_cairo_gobject.h.
 
 // Fills an owning pointer from a C out parameter ("GError** error"): the handle the call
 // stores is owned once the full expression ends.
