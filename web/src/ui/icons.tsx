@@ -4,6 +4,8 @@ import type { SVGProps } from 'react';
 type IconProps = Omit<SVGProps<SVGSVGElement>, 'viewBox' | 'd'>;
 
 const base = { 'aria-hidden': true, focusable: false, fill: 'none' } as const;
+// The outline icons' pen, round at the ends and the corners; each sets its width.
+const roundPen = { stroke: 'currentColor', strokeLinecap: 'round', strokeLinejoin: 'round' } as const;
 
 export function LogoIcon(props: IconProps) {
   return (
@@ -32,15 +34,7 @@ export function SettingsIcon(props: IconProps) {
 
 export function ClockIcon(props: IconProps) {
   return (
-    <svg
-      {...base}
-      viewBox="0 0 14 14"
-      stroke="currentColor"
-      strokeWidth="1.5"
-      strokeLinecap="round"
-      strokeLinejoin="round"
-      {...props}
-    >
+    <svg {...base} {...roundPen} viewBox="0 0 14 14" strokeWidth="1.5" {...props}>
       <circle cx="7" cy="7" r="5.4" />
       <path d="M7 4.1V7l2 1.4" />
     </svg>
@@ -57,15 +51,7 @@ export function PlayIcon(props: IconProps) {
 
 export function PencilIcon(props: IconProps) {
   return (
-    <svg
-      {...base}
-      viewBox="0 0 14 14"
-      stroke="currentColor"
-      strokeWidth="1.5"
-      strokeLinecap="round"
-      strokeLinejoin="round"
-      {...props}
-    >
+    <svg {...base} {...roundPen} viewBox="0 0 14 14" strokeWidth="1.5" {...props}>
       <path d="M9.6 2.3 11.7 4.4 5 11.1 2.4 11.6 2.9 9z" />
       <path d="M8.4 3.5 10.5 5.6" />
     </svg>
@@ -83,15 +69,7 @@ export function SearchIcon(props: IconProps) {
 
 function Chevron({ d, ...props }: IconProps & { d: string }) {
   return (
-    <svg
-      {...base}
-      viewBox="0 0 10 10"
-      stroke="currentColor"
-      strokeWidth="1.8"
-      strokeLinecap="round"
-      strokeLinejoin="round"
-      {...props}
-    >
+    <svg {...base} {...roundPen} viewBox="0 0 10 10" strokeWidth="1.8" {...props}>
       <path d={d} />
     </svg>
   );
