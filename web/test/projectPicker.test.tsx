@@ -21,10 +21,11 @@ const today: TodayRow[] = [
   },
 ];
 
-function renderPicker(overrides: Partial<Parameters<typeof ProjectPicker>[0]> = {}) {
-  const onPick = vi.fn();
-  const onEditToday = vi.fn();
-  const view = render(
+type PickerProps = Parameters<typeof ProjectPicker>[0];
+
+/** The picker over the fixture above, with what a test gives in place of the rest. */
+function picker(props: Partial<PickerProps> & Pick<PickerProps, 'onPick'>) {
+  return (
     <ProjectPicker
       layout="recents-first"
       projects={projects}
@@ -33,11 +34,15 @@ function renderPicker(overrides: Partial<Parameters<typeof ProjectPicker>[0]> = 
       strings={TEXTS.en.picker}
       focusKey={0}
       budgetFor={(id) => (id === 'p2' ? { budgetSeconds: 36_000, usedSeconds: 5400 } : null)}
-      onPick={onPick}
-      onEditToday={onEditToday}
-      {...overrides}
-    />,
+      {...props}
+    />
   );
+}
+
+function renderPicker(overrides: Partial<PickerProps> = {}) {
+  const onPick = vi.fn();
+  const onEditToday = vi.fn();
+  const view = render(picker({ onPick, onEditToday, ...overrides }));
   return { onPick, onEditToday, view, search: screen.getByLabelText('Search projects and tasks') };
 }
 
@@ -113,18 +118,7 @@ describe('ProjectPicker', () => {
     expect(onPick).toHaveBeenCalledWith({ projectId: 'p1', taskId: 't1' });
 
     fireEvent.change(search, { target: { value: 'web' } });
-    view.rerender(
-      <ProjectPicker
-        layout="recents-first"
-        projects={projects}
-        recents={[]}
-        today={today}
-        strings={TEXTS.en.picker}
-        focusKey={1}
-        budgetFor={() => null}
-        onPick={onPick}
-      />,
-    );
+    view.rerender(picker({ focusKey: 1, budgetFor: () => null, onPick }));
     expect((search as HTMLInputElement).value).toBe('');
     expect(document.activeElement).toBe(search);
   });
